@@ -1,0 +1,60 @@
+// Pawn-structure cache: slot arithmetic, the locked store and the lock-free lookup.
+#include "board/Pawns.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+// The word of the last getIndex on this thread, so getEvaluation answers from that same read.
+thread_local std::uint64_t lastWord = 0;
+}  // namespace
+
+void Pawns::FreeDeleter::operator()(std::uint64_t* p) const { std::free(p); }
+
+Pawns::Pawns(int size) : size(size) {
+    // calloc hands out zeroed pages lazily: an empty table costs no start-up time.
+    auto* raw = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(size),
+                                                        sizeof(std::uint64_t)));
+    if (raw == nullptr) throw std::bad_alloc();
+    words.reset(raw);
+}
+
+int Pawns::slotOf(int hashCode) const {
+    int slot = hashCode % size;  // truncating: the sign of the code
+    return slot < 0 ? slot + size : slot;
+}
+
+std::uint64_t Pawns::load(int slot) const {
+    return std::atomic_ref<std::uint64_t>(words[slot]).load(std::memory_order_relaxed);
+}
+
+void Pawns::Store(int hashCode, int evaluation) {
+    std::lock_guard<std::mutex> guard(lock);
+    std::uint64_t word = static_cast<std::uint32_t>(hashCode) |
+                         (std::uint64_t{static_cast<std::uint16_t>(evaluation)} << 32) | FILLED;
+    std::atomic_ref<std::uint64_t>(words[slotOf(hashCode)]).store(word, std::memory_order_relaxed);
+}
+
+bool Pawns::lookup(int hashCode, int& evaluation) const {
+    std::uint64_t word = load(slotOf(hashCode));
+    if ((word & FILLED) == 0 || static_cast<std::uint32_t>(word) != static_cast<std::uint32_t>(hashCode)) {
+        return false;
+    }
+    evaluation = static_cast<std::int16_t>(static_cast<std::uint16_t>(word >> 32));
+    return true;
+}
+
+int Pawns::getIndex(int hashCode) const {
+    int slot = slotOf(hashCode);
+    std::uint64_t word = load(slot);
+    if ((word & FILLED) == 0 || static_cast<std::uint32_t>(word) != static_cast<std::uint32_t>(hashCode)) {
+        return -1;
+    }
+    lastWord = word;
+    return slot;
+}
+
+int Pawns::getEvaluation(int /*index*/) const {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lastWord >> 32));
+}

@@ -1,0 +1,42 @@
+// The pawn-structure cache: one slot per pawn hash code (no probing), shared by every Position
+// of every thread. Stores are serialised by a lock; lookups take none and see each slot as one
+// 64-bit word, so a hit always carries the score stored together with its code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class Pawns final {
+public:
+    static constexpr std::int8_t NO_VALUE = -1;
+    static constexpr std::int8_t EXACT_VALUE = 0;
+
+    explicit Pawns(int size);
+
+    void Store(int hashCode, int evaluation);
+    // The slot holding hashCode, or -1. The score of that same read is kept for
+    // getEvaluation, which the caller asks for right after (one thread per lookup).
+    int getIndex(int hashCode) const;
+    int getEvaluation(int index) const;
+
+    // A lookup in one step: true and the score when hashCode is stored.
+    bool lookup(int hashCode, int& evaluation) const;
+
+    int getSize() const { return size; }
+
+private:
+    // Slot word: bits 0-31 the code, bits 32-47 the score, bit 48 set when the slot holds a
+    // score. All zero bits is an empty slot, so the table can come zeroed from the system.
+    static constexpr std::uint64_t FILLED = std::uint64_t{1} << 48;
+
+    int slotOf(int hashCode) const;
+    std::uint64_t load(int slot) const;
+
+    int size;
+    struct FreeDeleter {
+        void operator()(std::uint64_t* p) const;
+    };
+    std::unique_ptr<std::uint64_t[], FreeDeleter> words;
+    std::mutex lock;
+};

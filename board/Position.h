@@ -1,0 +1,181 @@
+// The chess position as the whole engine stores it: board, piece lists, castling and
+// en-passant state, material, and the evaluation counters. The side to move always stands
+// as White (callers turn the board over after every move), so there is no side-to-move field.
+// Its operations are split by topic over the Position*.cpp sources.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "board/Pawns.h"
+#include "board/Tables.h"
+
+class Position final {
+public:
+    // Piece codes: positive White, negative Black, absolute value is the piece type.
+    static constexpr std::int8_t EMPTY_SQUARE = 0;
+    static constexpr std::int8_t WHITE_PAWN = 1;
+    static constexpr std::int8_t WHITE_KNIGHT = 2;
+    static constexpr std::int8_t WHITE_BISHOP = 3;
+    static constexpr std::int8_t WHITE_ROOK = 4;
+    static constexpr std::int8_t WHITE_QUEEN = 5;
+    static constexpr std::int8_t WHITE_KING = 6;
+    static constexpr std::int8_t BLACK_PAWN = -1;
+    static constexpr std::int8_t BLACK_KNIGHT = -2;
+    static constexpr std::int8_t BLACK_BISHOP = -3;
+    static constexpr std::int8_t BLACK_ROOK = -4;
+    static constexpr std::int8_t BLACK_QUEEN = -5;
+    static constexpr std::int8_t BLACK_KING = -6;
+    static constexpr std::int8_t NO_PROMOTION = 0;
+
+    // Game phases.
+    static constexpr int OPENING = 1;
+    static constexpr int MIDDLE_GAME = 2;
+    static constexpr int ENDING = 3;
+    static constexpr int MATING = 4;
+
+    // Evaluation weights, centipawns. Static evaluation:
+    static constexpr int NOT_CENTRALIZED = 15;
+    static constexpr int BONUS_FOR_BETTER_SIDE = 100;
+    static constexpr int BONUS_FOR_MATING_SIDE = 1000;
+    static constexpr int DISTANCE_FROM_CORNER = 10;
+    static constexpr int DISTANCE_FROM_KING = 10;
+    static constexpr int UNSAFE_KNIGHT = 10;
+    static constexpr int BAD_BISHOP = 3;
+    static constexpr int BISHOP_TRAPPED = 150;
+    // Pawn structure:
+    static constexpr int ADVANCED_PAWN = 5;
+    static constexpr int DIVIDED_PAWNS = 10;
+    static constexpr int DOUBLED_PAWNS = 10;
+    static constexpr int BACKWARD_PAWN = 30;
+    static constexpr int PASSED_PAWN = 20;
+    // Middle-game rules:
+    static constexpr int UNDEVELOPED_PAWN = 10;
+    static constexpr int PAWN_BLOCKING_BISHOP = 10;
+    static constexpr int EARLY_QUEEN_DEVELOPMENT = 15;
+    static constexpr int BLOCKED_QUEENS_GAMBIT_PAWN = 10;
+    static constexpr int UNSAFE_KING = 30;
+    static constexpr int KING_ON_OPEN_LINE = 20;
+    static constexpr int KNIGHT_ON_BORDER = 10;
+
+    // Castling hash keys.
+    static constexpr int zobristWhiteShortCastle = 0x2183e757;
+    static constexpr int zobristWhiteLongCastle = 0x303e50fd;
+    static constexpr int zobristBlackShortCastle = static_cast<int>(0xdeaca16cu);
+    static constexpr int zobristBlackLongCastle = 0x7d0e59e4;
+
+    // Class-wide state, built once and then only read (the cache's contents excepted).
+    static constexpr int MAX_HASH_SIZE = 2285713;
+    static Pawns pawns;
+
+    static constexpr auto& row = tables::row;
+    static constexpr auto& column = tables::column;
+    static constexpr auto& opposite = tables::opposite;
+    static constexpr auto& codesOfSquares = tables::codesOfSquares;
+    static constexpr auto& lettersOfPieces = tables::lettersOfPieces;
+    static constexpr auto& pieceValue = tables::pieceValue;
+    static constexpr auto& fromCentre = tables::fromCentre;
+    static constexpr auto& fromCorner = tables::fromCorner;
+    static constexpr auto& marlet = tables::marlet;
+    static constexpr auto& marletEnding = tables::marletEnding;
+    static constexpr auto& zobrist = tables::zobrist;
+    static constexpr auto& zobristPawnToCapture = tables::zobristPawnToCapture;
+    static constexpr auto& kingMoves = tables::kingMoves;
+    static constexpr auto& knightMoves = tables::knightMoves;
+    static constexpr auto& rookMoves = tables::rookMoves;
+    static constexpr auto& bishopMoves = tables::bishopMoves;
+
+    Position() = default;
+
+    // Bookkeeping (Position.cpp).
+    void initPosition();
+    void setBoard(bool whiteShortCastle, bool whiteLongCastle, bool blackShortCastle,
+                  bool blackLongCastle, int pawnToCapture);
+    void setPiece(int square, std::int8_t piece);
+    std::int8_t getPiece(int square) const { return chessboard[square]; }
+    void copyPosition(const Position& p);
+    Position duplicatePosition() const;
+
+    // Moves and turning over (PositionMoves.cpp).
+    void makeMove(std::int16_t move, std::int8_t promotedPiece);
+    void invertPosition();
+    static std::string moveToString(std::int16_t move, bool moveOfWhite);
+    static std::int16_t createMove(int fromSquare, int toSquare) {
+        return static_cast<std::int16_t>(fromSquare * 64 + toSquare);
+    }
+    bool isBlackKingBeingCaptured(std::int16_t move) const {
+        return chessboard[move & 63] == BLACK_KING;
+    }
+
+    // Attack tests and mobility (PositionAttacks.cpp).
+    bool attackedSquareByBlack(int square) const;
+    bool attackedSquareByWhite(int square) const;
+    bool attackedWhiteKing() const;
+    int countWhiteMoves() const;
+    int countBlackMoves() const;
+    bool isHangingAnything() const;
+
+    // Move generation (PositionMovegen.cpp). `moves` holds at least MAX_GENERATED entries.
+    static constexpr int MAX_GENERATED = 200;
+    int generateMoves(std::int16_t* moves, bool forced) const;
+
+    // Hash codes and texts (PositionText.cpp).
+    int getHashCode() const;
+    int getHashPawnCode() const;
+    std::string toString() const;
+    std::string toStringInverted() const;
+    std::string dumpObject() const;
+
+    // Game phase and material (PositionEval.cpp).
+    int calculateGamePhase();
+    int getMaterialBalance() const { return whiteMaterial - blackMaterial; }
+    bool useNullMoveHeuristic() const {
+        return whiteMaterial + blackMaterial >=
+               2 * tables::pieceValue[WHITE_KING] + 18 * tables::pieceValue[WHITE_PAWN];
+    }
+
+    // Static evaluations (PositionEval.cpp, PositionPawns.cpp, PositionEval2.cpp).
+    int evaluatePosition();
+    int pawnsEvaluation(int gamePhase);
+    int evaluatePosition2();
+
+    // Evaluation counters: refreshed by calculateGamePhase, stale after any change.
+    int numberOfWhiteUnmovedMinorPieces = 0;
+    int numberOfBlackUnmovedMinorPieces = 0;
+    int numberOfWhitePawns = 0;
+    int numberOfBlackPawns = 0;
+    int valueOfWhitePieces = 0;
+    int valueOfBlackPieces = 0;
+    int numberOfWhiteKnights = 0;
+    int numberOfBlackKnights = 0;
+    int numberOfWhiteBishops = 0;
+    int numberOfBlackBishops = 0;
+    int numberOfWhiteQueens = 0;
+    int numberOfBlackQueens = 0;
+    int whiteKingSquare = 0;
+    int blackKingSquare = 0;
+    std::array<int, 8> whitePawns{};
+    std::array<int, 8> blackPawns{};
+
+    // Game state: what copyPosition copies and makeMove changes.
+    std::array<std::int8_t, 64> chessboard{};
+    std::array<int, 16> whitePieces{};
+    int numberOfWhitePieces = 0;
+    std::array<int, 16> blackPieces{};
+    int numberOfBlackPieces = 0;
+    bool whiteShortCastle = false;
+    bool whiteLongCastle = false;
+    bool blackShortCastle = false;
+    bool blackLongCastle = false;
+    int pawnToCapture = -1;
+    int whiteMaterial = 0;
+    int blackMaterial = 0;
+
+private:
+    void middleGameRules(int& eval) const;
+};
+
+static_assert(std::is_trivially_copyable_v<Position>);
+static_assert(sizeof(Position) <= 352);

@@ -1,0 +1,109 @@
+// Making White's moves, turning the board over so the side to move stands as White again,
+// and move text. Every board change goes through setPiece, in the order that fixes the lists.
+#include <utility>
+
+#include "board/Position.h"
+
+namespace {
+constexpr int A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7, A8 = 56, H8 = 63;
+}  // namespace
+
+void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
+    const int fromSquare = (move >> 6) & 63;
+    const int toSquare = move & 63;
+    pawnToCapture = -1;
+    const std::int8_t mover = chessboard[fromSquare];
+
+    if (mover == WHITE_KING && fromSquare == E1) {
+        whiteShortCastle = false;
+        whiteLongCastle = false;
+        if (toSquare == G1) {
+            setPiece(E1, EMPTY_SQUARE);
+            setPiece(G1, WHITE_KING);
+            setPiece(H1, EMPTY_SQUARE);
+            setPiece(F1, WHITE_ROOK);
+            return;
+        }
+        if (toSquare == C1) {
+            setPiece(E1, EMPTY_SQUARE);
+            setPiece(C1, WHITE_KING);
+            setPiece(A1, EMPTY_SQUARE);
+            setPiece(D1, WHITE_ROOK);
+            return;
+        }
+    } else if (mover == WHITE_PAWN) {
+        if (toSquare > 55) {
+            if (chessboard[toSquare] == BLACK_ROOK) {
+                if (toSquare == H8) blackShortCastle = false;
+                if (toSquare == A8) blackLongCastle = false;
+            }
+            if (promotedPiece == NO_PROMOTION) promotedPiece = WHITE_QUEEN;
+            setPiece(fromSquare, EMPTY_SQUARE);
+            setPiece(toSquare, promotedPiece);
+            return;
+        }
+        if (chessboard[toSquare] == EMPTY_SQUARE) {
+            const int delta = toSquare - fromSquare;
+            if (delta == 16) {
+                setPiece(fromSquare, EMPTY_SQUARE);
+                setPiece(toSquare, WHITE_PAWN);
+                pawnToCapture = toSquare;
+                return;
+            }
+            if (delta == 7 || delta == 9) {
+                setPiece(fromSquare, EMPTY_SQUARE);
+                setPiece(toSquare - 8, EMPTY_SQUARE);
+                setPiece(toSquare, WHITE_PAWN);
+                return;
+            }
+        }
+    }
+
+    if (mover == WHITE_ROOK) {
+        if (fromSquare == H1) whiteShortCastle = false;
+        if (fromSquare == A1) whiteLongCastle = false;
+    }
+    if (chessboard[toSquare] == BLACK_ROOK) {
+        if (toSquare == H8) blackShortCastle = false;
+        if (toSquare == A8) blackLongCastle = false;
+    }
+    setPiece(fromSquare, EMPTY_SQUARE);
+    setPiece(toSquare, mover);
+}
+
+void Position::invertPosition() {
+    for (int s = 0; s < 32; ++s) {
+        const int t = s ^ 56;
+        const std::int8_t low = chessboard[s];
+        chessboard[s] = static_cast<std::int8_t>(-chessboard[t]);
+        chessboard[t] = static_cast<std::int8_t>(-low);
+    }
+    std::swap(whitePieces, blackPieces);
+    std::swap(numberOfWhitePieces, numberOfBlackPieces);
+    for (int i = 0; i < numberOfWhitePieces; ++i) whitePieces[i] ^= 56;
+    for (int i = 0; i < numberOfBlackPieces; ++i) blackPieces[i] ^= 56;
+    std::swap(whiteShortCastle, blackShortCastle);
+    std::swap(whiteLongCastle, blackLongCastle);
+    if (pawnToCapture != -1) pawnToCapture ^= 56;
+    std::swap(whiteMaterial, blackMaterial);
+}
+
+std::string Position::moveToString(std::int16_t move, bool moveOfWhite) {
+    switch (move) {
+        case -1: return "checkmate";
+        case -2: return "stalemate";
+        case -3: return "TT";
+        case -4: return "NM";
+        case -5: return "REP";
+        default: break;
+    }
+    int fromSquare = (move >> 6) & 63;
+    int toSquare = move & 63;
+    if (!moveOfWhite) {
+        fromSquare = opposite[fromSquare];
+        toSquare = opposite[toSquare];
+    }
+    std::string text(codesOfSquares[fromSquare]);
+    text += codesOfSquares[toSquare];
+    return text;
+}
