@@ -1,0 +1,21 @@
+// Standard output shared by the main thread and the search threads.
+#include "search/Output.h"
+
+#include <iostream>
+#include <mutex>
+
+namespace {
+std::mutex outputLock;
+std::ostream* target = &std::cout;
+}  // namespace
+
+void Output::write(std::string_view text) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    target->write(text.data(), static_cast<std::streamsize>(text.size()));
+    target->flush();
+}
+
+void Output::setStream(std::ostream* stream) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    target = stream != nullptr ? stream : &std::cout;
+}
