@@ -1,1 +1,167 @@
+// Read-only queries of a Position: whether a square is attacked by one colour, whether the
+// white king stands attacked, the mobility of each side's knights, bishops, rooks and queens,
+// and whether a white piece is attacked by a cheaper black one. All walk the precomputed move
+// tables, allocate nothing and stop at the first attacker they find.
 #include "board/Position.h"
+
+namespace {
+
+using Board = std::array<std::int8_t, 64>;
+
+// The piece code of the first occupied square of the ray, or EMPTY_SQUARE when it has none.
+std::int8_t firstPiece(const Board& board, const tables::Ray& ray) {
+    for (int i = 0; i < ray.length; ++i) {
+        const std::int8_t piece = board[ray.squares[i]];
+        if (piece != Position::EMPTY_SQUARE) return piece;
+    }
+    return Position::EMPTY_SQUARE;
+}
+
+// True when a ray of `rays` has `slider` or `queen` as its first piece.
+bool sliderOnRays(const Board& board, const tables::RaySet& rays, std::int8_t slider,
+                  std::int8_t queen) {
+    for (int r = 0; r < rays.count; ++r) {
+        const std::int8_t piece = firstPiece(board, rays.rays[r]);
+        if (piece == slider || piece == queen) return true;
+    }
+    return false;
+}
+
+bool pieceOnList(const Board& board, const tables::SquareList& list, std::int8_t piece) {
+    for (int i = 0; i < list.count; ++i) {
+        if (board[list.squares[i]] == piece) return true;
+    }
+    return false;
+}
+
+// Attack test for the colour `sign` (+1 White, -1 Black). The pawn squares are the two
+// diagonal neighbours one rank behind the square as the attacker advances; the row guard keeps
+// them on the board and the column guards keep them on the neighbouring files.
+bool attackedBy(const Board& board, int square, int sign) {
+    const auto own = [sign](std::int8_t whiteCode) {
+        return static_cast<std::int8_t>(sign * whiteCode);
+    };
+    const bool pawnRowOk = sign > 0 ? Position::row[square] >= 2 : Position::row[square] <= 5;
+    if (pawnRowOk) {
+        const int behind = square - 8 * sign;
+        const std::int8_t pawn = own(Position::WHITE_PAWN);
+        if (Position::column[square] > 0 && board[behind - 1] == pawn) return true;
+        if (Position::column[square] <= 6 && board[behind + 1] == pawn) return true;
+    }
+    const std::int8_t queen = own(Position::WHITE_QUEEN);
+    return sliderOnRays(board, Position::bishopMoves[square], own(Position::WHITE_BISHOP), queen) ||
+           pieceOnList(board, Position::knightMoves[square], own(Position::WHITE_KNIGHT)) ||
+           sliderOnRays(board, Position::rookMoves[square], own(Position::WHITE_ROOK), queen) ||
+           pieceOnList(board, Position::kingMoves[square], own(Position::WHITE_KING));
+}
+
+// Empty squares before each ray's first piece, plus one per ray whose first piece is the
+// enemy's (`sign` is the mover's colour, +1 White, -1 Black).
+int rayMobility(const Board& board, const tables::RaySet& rays, int sign) {
+    int count = 0;
+    for (int r = 0; r < rays.count; ++r) {
+        const tables::Ray& ray = rays.rays[r];
+        for (int i = 0; i < ray.length; ++i) {
+            const int piece = board[ray.squares[i]];
+            if (piece == Position::EMPTY_SQUARE) {
+                ++count;
+                continue;
+            }
+            if (piece * sign < 0) ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+int pieceMobility(const Board& board, int square, int sign) {
+    switch (board[square] * sign) {
+        case Position::WHITE_KNIGHT: {
+            const tables::SquareList& jumps = Position::knightMoves[square];
+            int count = 0;
+            for (int i = 0; i < jumps.count; ++i) count += board[jumps.squares[i]] * sign <= 0;
+            return count;
+        }
+        case Position::WHITE_BISHOP:
+            return rayMobility(board, Position::bishopMoves[square], sign);
+        case Position::WHITE_ROOK:
+            return rayMobility(board, Position::rookMoves[square], sign);
+        case Position::WHITE_QUEEN:
+            return rayMobility(board, Position::rookMoves[square], sign) +
+                   rayMobility(board, Position::bishopMoves[square], sign);
+        default:
+            return 0;
+    }
+}
+
+// A white piece of a higher type attacked by the black piece on `s`. A black pawn on rank 1
+// attacks nothing: both of its capture squares would lie below the board.
+bool attacksHigherWhite(const Board& board, int s) {
+    switch (board[s]) {
+        case Position::BLACK_PAWN:
+            if (Position::row[s] == 0) return false;
+            return (Position::column[s] > 0 && board[s - 9] > Position::WHITE_PAWN) ||
+                   (Position::column[s] <= 6 && board[s - 7] > Position::WHITE_PAWN);
+        case Position::BLACK_KNIGHT: {
+            const tables::SquareList& jumps = Position::knightMoves[s];
+            for (int i = 0; i < jumps.count; ++i) {
+                const std::int8_t target = board[jumps.squares[i]];
+                if (target >= Position::WHITE_BISHOP && target <= Position::WHITE_QUEEN) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        case Position::BLACK_BISHOP:
+            return sliderOnRays(board, Position::bishopMoves[s], Position::WHITE_ROOK,
+                                Position::WHITE_QUEEN);
+        case Position::BLACK_ROOK:
+            return sliderOnRays(board, Position::rookMoves[s], Position::WHITE_QUEEN,
+                                Position::WHITE_QUEEN);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool Position::attackedSquareByBlack(int square) const {
+    return attackedBy(chessboard, square, -1);
+}
+
+bool Position::attackedSquareByWhite(int square) const {
+    return attackedBy(chessboard, square, +1);
+}
+
+// Finds the king through the list (whiteKingSquare may be stale). A board without a white
+// king, possible only after a set-up, has no king to attack: false.
+bool Position::attackedWhiteKing() const {
+    for (int i = 0; i < numberOfWhitePieces; ++i) {
+        const int square = whitePieces[i];
+        if (chessboard[square] == WHITE_KING) return attackedSquareByBlack(square);
+    }
+    return false;
+}
+
+int Position::countWhiteMoves() const {
+    int count = 0;
+    for (int i = 0; i < numberOfWhitePieces; ++i) {
+        count += pieceMobility(chessboard, whitePieces[i], +1);
+    }
+    return count;
+}
+
+int Position::countBlackMoves() const {
+    int count = 0;
+    for (int i = 0; i < numberOfBlackPieces; ++i) {
+        count += pieceMobility(chessboard, blackPieces[i], -1);
+    }
+    return count;
+}
+
+bool Position::isHangingAnything() const {
+    for (int i = 0; i < numberOfBlackPieces; ++i) {
+        if (attacksHigherWhite(chessboard, blackPieces[i])) return true;
+    }
+    return false;
+}
