@@ -1,0 +1,69 @@
+// The transposition table that every search thread shares: one slot per hash code, no probing,
+// depth-preferred replacement. Stores and clearing take the table's lock; lookups take none and
+// are kept whole by a sequence count per group of slots.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+class Transposition final {
+public:
+    // Flags of a slot.
+    static constexpr std::int8_t NO_VALUE = -1;
+    static constexpr std::int8_t EXACT_VALUE = 0;
+    static constexpr std::int8_t UPPER_BOUND = 1;
+    static constexpr std::int8_t LOWER_BOUND = 2;
+
+    // One whole entry as a single lookup read it; index -1 is a miss.
+    struct Entry {
+        int index = -1;
+        int height = -1;
+        int merit = 0;
+        std::int8_t flag = NO_VALUE;
+        std::int16_t bestMove = 0;
+    };
+
+    explicit Transposition(int size);
+    ~Transposition();
+    Transposition(const Transposition&) = delete;
+    Transposition& operator=(const Transposition&) = delete;
+
+    void Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move);
+    // The entry stored under `hashCode`, read whole, or a miss. Safe against concurrent stores.
+    Entry lookup(int hashCode) const;
+    void clear();
+
+    // Thin wrappers over the calling thread's last lookup: getIndex reads the slot once and the
+    // getters hand out that same read, so a concurrent store cannot mix two entries.
+    int getIndex(int hashCode) const;
+    int getHeight(int index) const;
+    int getMerit(int index) const;
+    std::int8_t getFlag(int index) const;
+    std::int16_t getBestMove(int index) const;
+
+    int getSize() const { return size; }
+    int slotOf(int hashCode) const {
+        int s = hashCode % size;
+        return s < 0 ? s + size : s;
+    }
+
+private:
+    // Slot word, 64 bits:  code (bits 32-63) | merit (16-31) | best move (0-15).
+    // Tag word, 16 bits:   ~flag (bits 8-15) | ~height (0-7), so an empty slot
+    //                      (height -1, flag NO_VALUE) is all zero bits, as calloc leaves it.
+    static constexpr int GROUP_SLOTS = 16;    // slots under one sequence count
+    static constexpr int CHUNK_GROUPS = 64;   // groups under one "written since clear" mark
+
+    static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
+    static std::uint16_t packTag(int height, std::int8_t flag);
+    void clearGroup(int group);
+
+    int size;
+    int groups;
+    int chunks;
+    std::uint64_t* words;
+    std::uint16_t* tags;
+    std::uint32_t* sequences;   // odd while a store or clear rewrites the group
+    std::uint8_t* dirtyChunks;  // under `lock` only: lets clear skip untouched memory
+    std::mutex lock;
+};
