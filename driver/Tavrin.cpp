@@ -1,1 +1,29 @@
-int main() { return 0; }
+// The process entry point: a log that cannot be created ends the program before any input is
+// read, with the reason on standard error and a failure status.
+#include "driver/Tavrin.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "driver/Engine.h"
+
+namespace {
+std::unique_ptr<Engine> createEngine() {
+    try {
+        return std::make_unique<Engine>(std::cin, std::cout, std::filesystem::path());
+    } catch (const std::exception& failure) {
+        std::cerr << "Tavrin: " << failure.what() << std::endl;
+        return nullptr;
+    }
+}
+}  // namespace
+
+int Tavrin::main() {
+    const std::unique_ptr<Engine> engine = createEngine();
+    if (!engine) return 1;
+    engine->start();
+    return 0;
+}
+
+int main() { return Tavrin::main(); }

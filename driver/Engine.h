@@ -1,0 +1,107 @@
+// The driver: the one Engine of the program with the game, clock and output state, the log
+// "Tavrin.log", and the command loop that reads command lines, logs them and dispatches each to
+// one handler through the command table. Input, output and the log's folder are injected, so
+// whole transcripts run in-process as well as through the real program.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "board/Position.h"
+
+class Search;
+class Tokenizer;
+
+class Engine final {
+public:
+    static constexpr int MAX_ITEMS = 100;     // items kept of one command line
+    static constexpr int SEARCH_MARGIN = 10;  // half-width of the aspiration windows
+    static constexpr std::string_view LOG_FILE = "Tavrin.log";
+    static constexpr std::string_view BANNER =
+        "Tavrin ver. 1.0, chess engine for xboard front ends and the console; "
+        "\"quit\" ends it.\n";
+
+    using Items = std::array<std::string, MAX_ITEMS>;
+
+    // Creates "Tavrin.log" anew in `directory` and sends all output to `out`; throws
+    // std::runtime_error when the log cannot be created.
+    Engine(std::istream& in, std::ostream& out, const std::filesystem::path& directory);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Runs the command loop until "quit" or the end of the input.
+    void start();
+
+    // A move text by its shape: from-square and to-square, and an optional promotion letter.
+    static bool isMove(std::string_view text);
+
+private:
+    friend class EngineInspector;  // tests read the game and clock state
+
+    // What a row's handler made of its line: a refused line is one the table does not list.
+    enum class Outcome { DONE, REFUSED, QUIT };
+    using Handler = Outcome (*)(Engine& engine, const Items& command);
+    struct CommandRow {
+        std::string_view word;  // MOVE_TEXT: any item that isMove accepts
+        int items;              // ANY_ITEMS: any number
+        Handler handler;        // nullptr: not available yet, treated as an unlisted line
+    };
+    static constexpr std::string_view MOVE_TEXT = "";
+    static constexpr int ANY_ITEMS = -1;
+    static const std::array<CommandRow, 19> commandTable;
+
+    // The row handler of a command without arguments.
+    template <void (Engine::*command)()>
+    static Outcome withoutArguments(Engine& engine, const Items&) {
+        (engine.*command)();
+        return Outcome::DONE;
+    }
+
+    int getCommand(Tokenizer& st, Items& command);
+    Outcome dispatch(const Items& command, int numberOfItems);
+    void badCommand(const Items& command, int numberOfItems);
+    void enterProtocolMode();
+    void writeOutput(std::string_view text);
+    void closeLog();
+
+    // Handlers (EngineCommands.cpp).
+    void blackCmd();
+    void whiteCmd();
+    void forceCmd();
+    void levelCmd(int moves, int minutes, int increment);
+    void timeCmd(int centiseconds);
+    void timeCmd(int minutes, int seconds);
+    void operatorCmd(int seconds);
+    void postCmd();
+    void nopostCmd();
+
+    bool xboard = false;
+    bool computerWhite = false;
+    bool moveOfWhite = true;
+    bool ponder = false;
+    Position p;
+    bool wasGo = false;
+    bool post = true;
+    int levelMoves = 0;
+    int levelTime = 300;  // seconds
+    int levelIncrement = 0;
+    int numberOfMoves = 0;
+    int moveNumber = 0;
+    int timeLeft = 300;     // seconds
+    int operatorTime = 0;   // seconds
+    int numberOfProcessors = 1;
+    int numberOfThreads = 1;
+    std::shared_ptr<Search> s1;
+    std::shared_ptr<Search> s2;
+    std::string gamePGN;
+    std::string openingMoves;
+    std::ofstream log;
+
+    std::istream& in;
+};
