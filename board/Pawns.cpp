@@ -6,16 +6,22 @@
 #include <new>
 
 namespace {
-// The word of the last getIndex on this thread, so getEvaluation answers from that same read.
-thread_local std::uint64_t lastWord = 0;
+// The slot word of this thread's last hit, so getEvaluation answers from that very read even
+// when another thread stores into the slot in between.
+struct LastHit {
+    const Pawns* table = nullptr;
+    int slot = -1;
+    std::uint64_t word = 0;
+};
+thread_local LastHit lastHit;
 }  // namespace
 
 void Pawns::FreeDeleter::operator()(std::uint64_t* p) const { std::free(p); }
 
 Pawns::Pawns(int size) : size(size) {
     // calloc hands out zeroed pages lazily: an empty table costs no start-up time.
-    auto* raw = static_cast<std::uint64_t*>(std::calloc(static_cast<std::size_t>(size),
-                                                        sizeof(std::uint64_t)));
+    auto* raw = static_cast<std::uint64_t*>(
+        std::calloc(static_cast<std::size_t>(size), sizeof(std::uint64_t)));
     if (raw == nullptr) throw std::bad_alloc();
     words.reset(raw);
 }
@@ -29,32 +35,39 @@ std::uint64_t Pawns::load(int slot) const {
     return std::atomic_ref<std::uint64_t>(words[slot]).load(std::memory_order_relaxed);
 }
 
+bool Pawns::holds(std::uint64_t word, int hashCode) {
+    return (word & FILLED) != 0 &&
+           static_cast<std::uint32_t>(word) == static_cast<std::uint32_t>(hashCode);
+}
+
+int Pawns::scoreOf(std::uint64_t word) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(word >> 32));
+}
+
 void Pawns::Store(int hashCode, int evaluation) {
     std::lock_guard<std::mutex> guard(lock);
-    std::uint64_t word = static_cast<std::uint32_t>(hashCode) |
-                         (std::uint64_t{static_cast<std::uint16_t>(evaluation)} << 32) | FILLED;
+    const std::uint64_t word = static_cast<std::uint32_t>(hashCode) |
+                               (std::uint64_t{static_cast<std::uint16_t>(evaluation)} << 32) |
+                               FILLED;
     std::atomic_ref<std::uint64_t>(words[slotOf(hashCode)]).store(word, std::memory_order_relaxed);
 }
 
 bool Pawns::lookup(int hashCode, int& evaluation) const {
-    std::uint64_t word = load(slotOf(hashCode));
-    if ((word & FILLED) == 0 || static_cast<std::uint32_t>(word) != static_cast<std::uint32_t>(hashCode)) {
-        return false;
-    }
-    evaluation = static_cast<std::int16_t>(static_cast<std::uint16_t>(word >> 32));
+    const std::uint64_t word = load(slotOf(hashCode));
+    if (!holds(word, hashCode)) return false;
+    evaluation = scoreOf(word);
     return true;
 }
 
 int Pawns::getIndex(int hashCode) const {
-    int slot = slotOf(hashCode);
-    std::uint64_t word = load(slot);
-    if ((word & FILLED) == 0 || static_cast<std::uint32_t>(word) != static_cast<std::uint32_t>(hashCode)) {
-        return -1;
-    }
-    lastWord = word;
+    const int slot = slotOf(hashCode);
+    const std::uint64_t word = load(slot);
+    if (!holds(word, hashCode)) return -1;
+    lastHit = {this, slot, word};
     return slot;
 }
 
-int Pawns::getEvaluation(int /*index*/) const {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lastWord >> 32));
+int Pawns::getEvaluation(int index) const {
+    if (lastHit.table == this && lastHit.slot == index) return scoreOf(lastHit.word);
+    return scoreOf(load(index));
 }

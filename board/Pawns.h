@@ -15,9 +15,10 @@ public:
     explicit Pawns(int size);
 
     void Store(int hashCode, int evaluation);
-    // The slot holding hashCode, or -1. The score of that same read is kept for
-    // getEvaluation, which the caller asks for right after (one thread per lookup).
+    // The slot holding hashCode, or -1. The word of that same read is kept per thread, so the
+    // getEvaluation that follows returns the score stored with the matched code.
     int getIndex(int hashCode) const;
+    // The score of slot index: that of this thread's last hit when it was this slot.
     int getEvaluation(int index) const;
 
     // A lookup in one step: true and the score when hashCode is stored.
@@ -30,6 +31,8 @@ private:
     // score. All zero bits is an empty slot, so the table can come zeroed from the system.
     static constexpr std::uint64_t FILLED = std::uint64_t{1} << 48;
 
+    static bool holds(std::uint64_t word, int hashCode);
+    static int scoreOf(std::uint64_t word);
     int slotOf(int hashCode) const;
     std::uint64_t load(int slot) const;
 

@@ -66,7 +66,9 @@ void Position::initPosition() {
                                          WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
     for (int file = 0; file < 8; ++file) setPiece(file, backRank[file]);
     for (int file = 0; file < 8; ++file) setPiece(8 + file, WHITE_PAWN);
-    for (int file = 0; file < 8; ++file) setPiece(56 + file, static_cast<std::int8_t>(-backRank[file]));
+    for (int file = 0; file < 8; ++file) {
+        setPiece(56 + file, static_cast<std::int8_t>(-backRank[file]));
+    }
     for (int file = 0; file < 8; ++file) setPiece(48 + file, BLACK_PAWN);
 }
 

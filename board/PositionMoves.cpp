@@ -6,6 +6,14 @@
 
 namespace {
 constexpr int A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7, A8 = 56, H8 = 63;
+
+// Castling trusts the right, so a set-up that grants it without the rook gets a rook from
+// nowhere; a side that already has 16 pieces has no room for it and castles with the king alone.
+void putCastlingRook(Position& p, int square) {
+    if (p.chessboard[square] > 0 || p.numberOfWhitePieces < 16) {
+        p.setPiece(square, Position::WHITE_ROOK);
+    }
+}
 }  // namespace
 
 void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
@@ -21,14 +29,14 @@ void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
             setPiece(E1, EMPTY_SQUARE);
             setPiece(G1, WHITE_KING);
             setPiece(H1, EMPTY_SQUARE);
-            setPiece(F1, WHITE_ROOK);
+            putCastlingRook(*this, F1);
             return;
         }
         if (toSquare == C1) {
             setPiece(E1, EMPTY_SQUARE);
             setPiece(C1, WHITE_KING);
             setPiece(A1, EMPTY_SQUARE);
-            setPiece(D1, WHITE_ROOK);
+            putCastlingRook(*this, D1);
             return;
         }
     } else if (mover == WHITE_PAWN) {

@@ -77,7 +77,8 @@ constexpr std::array<int, 64> nearestDistance(const std::array<int, N>& targets)
     return t;
 }
 
-inline constexpr std::array<int, 64> fromCentre = nearestDistance(std::array<int, 4>{27, 28, 35, 36});
+inline constexpr std::array<int, 64> fromCentre =
+    nearestDistance(std::array<int, 4>{27, 28, 35, 36});
 inline constexpr std::array<int, 64> fromCorner = nearestDistance(std::array<int, 4>{0, 7, 56, 63});
 
 // Piece-square values, white halves written with rank 8 first; the black half of each type is
@@ -308,14 +309,22 @@ constexpr std::array<RaySet, 64> makeRookMoves() {
 
 // Bishop ray order per square, rank 8 first, files a to h.
 inline constexpr std::array<std::string_view, 64> bishopOrder = {
-    "SE",          "SW SE",       "SW SE",       "SW SE",       "SW SE",       "SW SE",       "SW SE",       "SW",
-    "NE SE",       "NW NE SW SE", "NE NW SE SW", "NW NE SW SE", "NW NE SW SE", "NW NE SE SW", "NW NE SE SW", "NW SW",
-    "NE SE",       "NE NW SE SW", "NE NW SE SW", "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
-    "NE SE",       "NE SE NW SW", "NE SE NW SW", "NE NW SE SW", "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
-    "NE SE",       "NE SE NW SW", "NE NW SE SW", "NE NW SE SW", "NW NE SW SE", "NW NE SW SE", "NW SW NE SE", "NW SW",
-    "NE SE",       "NE NW SE SW", "NE NW SE SW", "NE NW SE SW", "NW NE SE SW", "NW NE SE SW", "NW NE SW SE", "NW SW",
-    "NE SE",       "NE NW SE SW", "NE NW SE SW", "NE NW SE SW", "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
-    "NE",          "NE NW",       "NE NW",       "NE NW",       "NW NE",       "NW NE",       "NW NE",       "NW"};
+    "SE", "SW SE", "SW SE", "SW SE",  // rank 8
+    "SW SE", "SW SE", "SW SE", "SW",
+    "NE SE", "NW NE SW SE", "NE NW SE SW", "NW NE SW SE",  // rank 7
+    "NW NE SW SE", "NW NE SE SW", "NW NE SE SW", "NW SW",
+    "NE SE", "NE NW SE SW", "NE NW SE SW", "NW NE SW SE",  // rank 6
+    "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
+    "NE SE", "NE SE NW SW", "NE SE NW SW", "NE NW SE SW",  // rank 5
+    "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
+    "NE SE", "NE SE NW SW", "NE NW SE SW", "NE NW SE SW",  // rank 4
+    "NW NE SW SE", "NW NE SW SE", "NW SW NE SE", "NW SW",
+    "NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",  // rank 3
+    "NW NE SE SW", "NW NE SE SW", "NW NE SW SE", "NW SW",
+    "NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",  // rank 2
+    "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW",
+    "NE", "NE NW", "NE NW", "NE NW",  // rank 1
+    "NW NE", "NW NE", "NW NE", "NW"};
 
 constexpr std::array<RaySet, 64> makeBishopMoves() {
     std::array<RaySet, 64> t{};

@@ -1,1 +1,282 @@
+// Making White's moves (castling, pawn moves, the castling and en-passant rights), turning the
+// board over, and move text.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/Position.h"
+#include "tests/board/PositionChecks.h"
+#include "tests/support/Boards.h"
+
+namespace {
+
+using boards::square;
+using checks::blackList;
+using checks::range;
+using checks::whiteList;
+
+std::int16_t move(const char* from, const char* to) {
+    return Position::createMove(square(from), square(to));
+}
+
+struct Occupant {
+    const char* square;
+    std::int8_t piece;
+};
+
+void expectOccupants(const Position& p, const std::vector<Occupant>& occupants) {
+    for (const Occupant& o : occupants) {
+        EXPECT_EQ(p.getPiece(square(o.square)), o.piece) << o.square;
+    }
+}
+
+TEST(MakeMove, DoubleStepThenTurnOver) {
+    Position p;
+    p.initPosition();
+    p.makeMove(796, Position::NO_PROMOTION);  // e2e4
+    EXPECT_EQ(p.pawnToCapture, 28);
+    std::vector<int> white = range(0, 11);
+    white.insert(white.end(), {15, 13, 14, 28});
+    EXPECT_EQ(whiteList(p), white);
+
+    p.invertPosition();
+    EXPECT_EQ(whiteList(p), range(0, 15));
+    EXPECT_EQ(blackList(p),
+              (std::vector<int>{56, 57, 58, 59, 60, 61, 62, 63, 48, 49, 50, 51, 55, 53, 54, 36}));
+    EXPECT_EQ(p.pawnToCapture, 36);
+    EXPECT_EQ(p.getPiece(36), Position::BLACK_PAWN);
+    EXPECT_EQ(p.getPiece(28), Position::EMPTY_SQUARE);
+    checks::expectConsistent(p);
+}
+
+struct RightsCase {
+    const char* name;
+    const char* board;
+    const char* from;
+    const char* to;
+    std::string castlesAfter;
+    std::vector<Occupant> after;
+};
+
+using P = Position;
+const char* const FULL_RIGHTS = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+
+// clang-format off
+const std::vector<RightsCase> rightsCases = {
+    {"ShortCastling", FULL_RIGHTS, "e1", "g1", "kq",
+     {{"e1", 0}, {"f1", P::WHITE_ROOK}, {"g1", P::WHITE_KING}, {"h1", 0}, {"a1", P::WHITE_ROOK}}},
+    {"LongCastling", FULL_RIGHTS, "e1", "c1", "kq",
+     {{"a1", 0}, {"b1", 0}, {"c1", P::WHITE_KING}, {"d1", P::WHITE_ROOK}, {"e1", 0}}},
+    {"KingSteps", FULL_RIGHTS, "e1", "e2", "kq", {{"e2", P::WHITE_KING}, {"h1", P::WHITE_ROOK}}},
+    {"KingStepsSideways", FULL_RIGHTS, "e1", "f1", "kq", {{"f1", P::WHITE_KING}, {"g1", 0}}},
+    {"RookLeavesH1", FULL_RIGHTS, "h1", "h5", "Qkq", {{"h5", P::WHITE_ROOK}}},
+    {"RookLeavesA1", FULL_RIGHTS, "a1", "a5", "Kkq", {{"a5", P::WHITE_ROOK}}},
+    {"RookTakesRookH8", FULL_RIGHTS, "h1", "h8", "Qq", {{"h8", P::WHITE_ROOK}, {"h1", 0}}},
+    {"KnightTakesRookA8", "r3k2r/8/1N6/8/8/8/8/R3K2R w KQkq -", "b6", "a8", "KQk",
+     {{"a8", P::WHITE_KNIGHT}}},
+    {"PromotionTakesRookH8", "r3k2r/6P1/8/8/8/8/8/R3K2R w KQkq -", "g7", "h8", "KQq",
+     {{"h8", P::WHITE_QUEEN}, {"g7", 0}}},
+    {"CaptureOfOtherPieceOnH8", "r3k2n/8/8/8/8/8/1B6/R3K2R w KQkq -", "b2", "h8", "KQkq",
+     {{"h8", P::WHITE_BISHOP}}},
+    {"RookOffCornerMoves", "r3k2r/8/8/8/8/8/7R/R3K3 w KQkq -", "h2", "h5", "KQkq", {}},
+    {"KingNotFromE1DoesNotCastle", "4k3/8/8/8/8/8/8/5K1R w K -", "f1", "g1", "K",
+     {{"f1", 0}, {"g1", P::WHITE_KING}, {"h1", P::WHITE_ROOK}}},
+    // Castling trusts the right: a set-up may grant it without the rook.
+    {"CastlingWithoutRook", "4k3/8/8/8/8/8/8/4K3 w K -", "e1", "g1", "-",
+     {{"f1", P::WHITE_ROOK}, {"g1", P::WHITE_KING}}},
+};
+// clang-format on
+
+class RightsTest : public testing::TestWithParam<RightsCase> {};
+
+TEST_P(RightsTest, MoveAndRightsAfterIt) {
+    const RightsCase& c = GetParam();
+    Position p = boards::real(c.board);
+    p.makeMove(move(c.from, c.to), P::NO_PROMOTION);
+    EXPECT_EQ(checks::castles(p), c.castlesAfter);
+    EXPECT_EQ(p.getPiece(square(c.from)), P::EMPTY_SQUARE);
+    expectOccupants(p, c.after);
+    EXPECT_EQ(p.pawnToCapture, -1);
+    checks::expectConsistent(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RightsTest, testing::ValuesIn(rightsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeMove, CastlingListOrder) {
+    Position p;
+    p.setBoard(true, false, false, false, -1);
+    p.setPiece(square("e1"), P::WHITE_KING);
+    p.setPiece(square("h1"), P::WHITE_ROOK);
+    p.makeMove(262, P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(p), (std::vector<int>{6, 5}));
+    EXPECT_EQ(p.whiteMaterial, 20500);
+
+    Position q = boards::real("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");  // white: a1, e1, h1
+    q.makeMove(258, P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(q), (std::vector<int>{2, 7, 3}));
+}
+
+// A set-up may grant castling to a side that already has 16 pieces and no rook on h1: there
+// is no room for a rook from nowhere, so the king moves alone.
+TEST(MakeMove, CastlingWithoutRookOnFullSideKeepsLists) {
+    Position p = boards::real("4k3/8/8/8/PPPPPPPP/NNBB4/RR6/3QK3 w K -");
+    ASSERT_EQ(p.numberOfWhitePieces, 16);
+    p.makeMove(262, P::NO_PROMOTION);
+    EXPECT_EQ(p.getPiece(square("g1")), P::WHITE_KING);
+    EXPECT_EQ(p.getPiece(square("e1")), P::EMPTY_SQUARE);
+    EXPECT_EQ(p.numberOfWhitePieces, 16);
+    checks::expectConsistent(p);
+}
+
+struct PawnCase {
+    const char* name;
+    const char* board;
+    const char* from;
+    const char* to;
+    std::int8_t promotedPiece;
+    std::vector<Occupant> after;
+    int whiteGain;
+    int blackLoss;
+    int pawnToCapture;
+};
+
+// clang-format off
+const std::vector<PawnCase> pawnCases = {
+    {"DoubleStep", boards::START.c_str(), "e2", "e4", P::NO_PROMOTION,
+     {{"e4", P::WHITE_PAWN}, {"e3", 0}}, 0, 0, 28},
+    {"SingleStepEndsEnPassantRight", "4k3/8/8/3pP3/8/8/4P3/4K3 w - d6", "e2", "e3",
+     P::NO_PROMOTION, {{"e3", P::WHITE_PAWN}, {"d5", P::BLACK_PAWN}}, 0, 0, -1},
+    {"KnightMoveEndsEnPassantRight", "4k3/8/8/3pP3/8/8/8/4K1N1 w - d6", "g1", "f3",
+     P::NO_PROMOTION, {{"f3", P::WHITE_KNIGHT}}, 0, 0, -1},
+    {"EnPassant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5", "d6", P::NO_PROMOTION,
+     {{"d6", P::WHITE_PAWN}, {"d5", 0}}, 0, 100, -1},
+    {"EnPassantOnTheRight", "4k3/8/8/4Pp2/8/8/8/4K3 w - f6", "e5", "f6", P::NO_PROMOTION,
+     {{"f6", P::WHITE_PAWN}, {"f5", 0}}, 0, 100, -1},
+    {"DiagonalCaptureIsNotEnPassant", "4k3/8/3n4/3pP3/8/8/8/4K3 w - -", "e5", "d6",
+     P::NO_PROMOTION, {{"d6", P::WHITE_PAWN}, {"d5", P::BLACK_PAWN}}, 0, 300, -1},
+    {"PromotionDefaultsToQueen", "4k3/P7/8/8/8/8/8/4K3 w - -", "a7", "a8", P::NO_PROMOTION,
+     {{"a8", P::WHITE_QUEEN}}, 800, 0, -1},
+    {"PromotionToKnight", "4k3/P7/8/8/8/8/8/4K3 w - -", "a7", "a8", P::WHITE_KNIGHT,
+     {{"a8", P::WHITE_KNIGHT}}, 200, 0, -1},
+    {"PromotionWithCapture", "1r2k3/P7/8/8/8/8/8/4K3 w - -", "a7", "b8", P::WHITE_ROOK,
+     {{"b8", P::WHITE_ROOK}, {"a8", 0}}, 400, 500, -1},
+};
+// clang-format on
+
+class PawnMoveTest : public testing::TestWithParam<PawnCase> {};
+
+TEST_P(PawnMoveTest, BoardMaterialAndEnPassantSquare) {
+    const PawnCase& c = GetParam();
+    Position p = boards::real(c.board);
+    const int whiteBefore = p.whiteMaterial, blackBefore = p.blackMaterial;
+    p.makeMove(move(c.from, c.to), c.promotedPiece);
+    EXPECT_EQ(p.getPiece(square(c.from)), P::EMPTY_SQUARE);
+    expectOccupants(p, c.after);
+    EXPECT_EQ(p.whiteMaterial - whiteBefore, c.whiteGain);
+    EXPECT_EQ(blackBefore - p.blackMaterial, c.blackLoss);
+    EXPECT_EQ(p.pawnToCapture, c.pawnToCapture);
+    checks::expectConsistent(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PawnMoveTest, testing::ValuesIn(pawnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeMove, EnPassantListOrder) {
+    Position p = boards::real("4k3/8/8/3pP3/8/8/8/4K3 w - d6");  // white: e5, e1; black: e8, d5
+    p.makeMove(2347, P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(p), (std::vector<int>{4, 43}));
+    EXPECT_EQ(blackList(p), (std::vector<int>{60}));
+}
+
+// The driver makes the opponent's moves unchecked; the lists and material must still hold.
+TEST(MakeMove, UncheckedMovesKeepInvariants) {
+    Position p;
+    p.initPosition();
+    p.makeMove(move("e3", "e7"), P::NO_PROMOTION);  // from an empty square: clears e7
+    EXPECT_EQ(p.getPiece(square("e7")), P::EMPTY_SQUARE);
+    EXPECT_EQ(p.blackMaterial, 23920 - 100);
+    p.makeMove(move("d1", "e1"), P::NO_PROMOTION);  // onto an own piece: replaces it
+    EXPECT_EQ(p.getPiece(square("e1")), P::WHITE_QUEEN);
+    EXPECT_EQ(p.numberOfWhitePieces, 15);
+    p.makeMove(move("d8", "d2"), P::NO_PROMOTION);  // a black piece moved as if White's
+    EXPECT_EQ(p.getPiece(square("d2")), P::BLACK_QUEEN);
+    checks::expectConsistent(p);
+}
+
+TEST(InvertPosition, MirrorsBoardAndSwapsColours) {
+    const Position original = boards::real("r3k2r/pp6/8/8/4Pp2/8/8/R3K3 b Qkq e3");
+    Position p = original;
+    p.invertPosition();
+    const Position expected = boards::real("r3k3/8/8/4pP2/8/8/PP6/R3K2R w KQq e6");
+
+    EXPECT_EQ(p.chessboard, expected.chessboard);
+    EXPECT_EQ(checks::castles(p), "KQq");
+    EXPECT_EQ(p.pawnToCapture, square("e5"));
+    EXPECT_EQ(p.whiteMaterial, original.blackMaterial);
+    EXPECT_EQ(p.blackMaterial, original.whiteMaterial);
+    // Each list keeps its order, mirrored: Black's order becomes White's.
+    std::vector<int> mirrored;
+    for (int s : blackList(original)) mirrored.push_back(s ^ 56);
+    EXPECT_EQ(whiteList(p), mirrored);
+    mirrored.clear();
+    for (int s : whiteList(original)) mirrored.push_back(s ^ 56);
+    EXPECT_EQ(blackList(p), mirrored);
+    checks::expectConsistent(p);
+}
+
+TEST(InvertPosition, TwiceGivesBackTheSamePosition) {
+    std::vector<Position> positions = {
+        boards::real(boards::START),
+        boards::real("r3k2r/pp6/8/8/4Pp2/8/8/R3K3 b Qkq e3"),
+        boards::real("8/8/8/8/8/8/8/8 w - -"),
+        boards::real("1r2k3/P7/8/3pP3/8/8/8/4K2R w Kq d6"),
+    };
+    Position played;
+    played.initPosition();
+    for (const char* m : {"g1f3", "b8c6", "e2e4", "d7d5", "e4d5", "d8d5"}) {
+        played.makeMove(move(std::string(m, 2).c_str(), m + 2), P::NO_PROMOTION);
+        played.invertPosition();
+    }
+    positions.push_back(played);
+
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        SCOPED_TRACE(i);
+        Position p = positions[i];
+        p.invertPosition();
+        p.invertPosition();
+        checks::expectSameGameState(p, positions[i]);
+    }
+}
+
+struct TextCase {
+    std::int16_t move;
+    bool moveOfWhite;
+    const char* text;
+};
+
+TEST(MoveToString, Cases) {
+    const std::vector<TextCase> cases = {
+        {796, true, "e2e4"},   {796, false, "e7e5"},    {262, false, "e8g8"},
+        {0, true, "a1a1"},     {0, false, "a8a8"},      {4095, true, "h8h8"},
+        {4095, false, "h1h1"}, {-1, true, "checkmate"}, {-2, false, "stalemate"},
+        {-3, true, "TT"},      {-3, false, "TT"},       {-4, true, "NM"},
+        {-5, false, "REP"},    {3519, true, "g7h8"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.move) + (c.moveOfWhite ? " white" : " black"));
+        EXPECT_EQ(Position::moveToString(c.move, c.moveOfWhite), c.text);
+    }
+}
+
+TEST(MoveCode, CreateAndKingCaptureTest) {
+    EXPECT_EQ(Position::createMove(12, 28), 796);
+    EXPECT_EQ(Position::createMove(63, 63), 4095);
+    const Position p = boards::real("4k3/8/8/8/8/8/8/R3K3 w - -");
+    EXPECT_TRUE(p.isBlackKingBeingCaptured(move("a1", "e8")));
+    EXPECT_FALSE(p.isBlackKingBeingCaptured(move("a1", "a8")));
+    EXPECT_FALSE(p.isBlackKingBeingCaptured(move("e8", "e1")));  // only the to-square counts
+}
+
+}  // namespace

@@ -1,7 +1,11 @@
-// The move tables: sizes and the named entries whose order the move generator follows.
+// The move tables: sizes, the named entries and, square by square, the order of targets and
+// rays that the move generator follows, checked against board geometry worked out here.
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "board/Position.h"
@@ -17,13 +21,32 @@ std::vector<int> rayOf(const tables::RaySet& set, int i) {
     return {ray.squares.begin(), ray.squares.begin() + ray.length};
 }
 
-int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+int sq(const std::string& name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+std::string nameOf(int s) { return std::string(Position::codesOfSquares[s]); }
 
 std::vector<int> sqs(std::initializer_list<const char*> names) {
     std::vector<int> out;
     for (const char* n : names) out.push_back(sq(n));
     return out;
 }
+
+bool onBoard(int r, int c) { return r >= 0 && r < 8 && c >= 0 && c < 8; }
+
+// All steps of `order` that stay on the board, as squares, in that order.
+std::vector<int> reachable(int s, const std::vector<std::pair<int, int>>& order) {
+    std::vector<int> out;
+    for (const auto& [dr, dc] : order) {
+        if (onBoard(s / 8 + dr, s % 8 + dc)) out.push_back(s + 8 * dr + dc);
+    }
+    return out;
+}
+
+const std::vector<std::pair<int, int>> KING_ORDER = {{1, -1}, {1, 0},   {1, 1},  {0, -1},
+                                                     {0, 1},  {-1, -1}, {-1, 0}, {-1, 1}};
+// -17, -10, +6, +15, +17, +10, -6, -15 as (ranks, files).
+const std::vector<std::pair<int, int>> KNIGHT_ORDER = {{-2, -1}, {-1, -2}, {1, -2}, {2, -1},
+                                                       {2, 1},   {1, 2},   {-1, 2}, {-2, 1}};
 
 TEST(MoveTables, TotalSizes) {
     int king = 0, knight = 0, rookRays = 0, rookSquares = 0, bishopRays = 0, bishopSquares = 0;
@@ -32,8 +55,12 @@ TEST(MoveTables, TotalSizes) {
         knight += Position::knightMoves[s].count;
         rookRays += Position::rookMoves[s].count;
         bishopRays += Position::bishopMoves[s].count;
-        for (int i = 0; i < Position::rookMoves[s].count; ++i) rookSquares += Position::rookMoves[s].rays[i].length;
-        for (int i = 0; i < Position::bishopMoves[s].count; ++i) bishopSquares += Position::bishopMoves[s].rays[i].length;
+        for (int i = 0; i < Position::rookMoves[s].count; ++i) {
+            rookSquares += Position::rookMoves[s].rays[i].length;
+        }
+        for (int i = 0; i < Position::bishopMoves[s].count; ++i) {
+            bishopSquares += Position::bishopMoves[s].rays[i].length;
+        }
     }
     EXPECT_EQ(king, 420);
     EXPECT_EQ(knight, 336);
@@ -51,8 +78,6 @@ TEST(MoveTables, NamedEntries) {
     EXPECT_EQ(squaresOf(Position::knightMoves[sq("g1")]), sqs({"e2", "f3", "h3"}));
     EXPECT_EQ(squaresOf(Position::knightMoves[sq("a8")]), sqs({"c7", "b6"}));
     EXPECT_EQ(squaresOf(Position::knightMoves[sq("b8")]), sqs({"a6", "c6", "d7"}));
-    EXPECT_EQ(squaresOf(Position::knightMoves[sq("b3")]), sqs({"a5", "c5", "d4", "d2", "c1", "a1"}));
-    EXPECT_EQ(squaresOf(Position::knightMoves[sq("g7")]), sqs({"h5", "f5", "e6", "e8"}));
 
     const auto& a1 = Position::rookMoves[sq("a1")];
     ASSERT_EQ(a1.count, 2);
@@ -85,6 +110,118 @@ TEST(MoveTables, NamedEntries) {
     const auto& bishopA1 = Position::bishopMoves[sq("a1")];
     ASSERT_EQ(bishopA1.count, 1);
     EXPECT_EQ(rayOf(bishopA1, 0), sqs({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
+}
+
+TEST(MoveTables, KingTargetsInCompassOrderEverywhere) {
+    for (int s = 0; s < 64; ++s) {
+        SCOPED_TRACE(nameOf(s));
+        EXPECT_EQ(squaresOf(Position::kingMoves[s]), reachable(s, KING_ORDER));
+    }
+}
+
+// The twelve squares whose knight targets stand in an order of their own.
+const std::map<std::string, std::string> KNIGHT_EXCEPTIONS = {
+    {"b3", "a5 c5 d4 d2 c1 a1"}, {"b4", "a6 c6 d5 d3 c2 a2"}, {"b5", "a7 c7 d6 d4 c3 a3"},
+    {"b6", "a8 c8 d7 d5 c4 a4"}, {"b7", "d8 d6 c5 a5"},       {"g7", "h5 f5 e6 e8"},
+    {"b8", "a6 c6 d7"},          {"c8", "a7 b6 d6 e7"},       {"d8", "b7 c6 e6 f7"},
+    {"e8", "c7 d6 f6 g7"},       {"f8", "d7 e6 g6 h7"},       {"g8", "e7 f6 h6"},
+};
+
+std::vector<int> squaresNamed(const std::string& names) {
+    std::istringstream in(names);
+    std::vector<int> out;
+    for (std::string name; in >> name;) out.push_back(sq(name));
+    return out;
+}
+
+TEST(MoveTables, KnightTargetsInCommonOrderBesideTheTwelveExceptions) {
+    for (int s = 0; s < 64; ++s) {
+        SCOPED_TRACE(nameOf(s));
+        const auto exception = KNIGHT_EXCEPTIONS.find(nameOf(s));
+        const std::vector<int> expected = exception == KNIGHT_EXCEPTIONS.end()
+                                              ? reachable(s, KNIGHT_ORDER)
+                                              : squaresNamed(exception->second);
+        EXPECT_EQ(squaresOf(Position::knightMoves[s]), expected);
+    }
+    // The exceptions hold the same squares, only in another order.
+    for (const auto& [name, targets] : KNIGHT_EXCEPTIONS) {
+        SCOPED_TRACE(name);
+        std::vector<int> expected = reachable(sq(name), KNIGHT_ORDER), got = squaresNamed(targets);
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// Ray directions per square, rank 8 first, files a to h.
+const std::string ROOK_ORDER[8][8] = {
+    /* 8 */ {"E S", "E W S", "E W S", "E W S", "W E S", "W E S", "W E S", "W S"},
+    /* 7 */ {"E N S", "E W N S", "E W N S", "E W N S", "W E N S", "W E N S", "W E N S", "W N S"},
+    /* 6 */ {"N E S", "N E W S", "N E W S", "N E W S", "N W E S", "N W E S", "N W E S", "N W S"},
+    /* 5 */ {"N E S", "N E W S", "N E W S", "N E W S", "N W E S", "N W E S", "N W E S", "N W S"},
+    /* 4 */ {"N E S", "N E W S", "N E W S", "N E W S", "N W E S", "N W E S", "N W E S", "N W S"},
+    /* 3 */ {"N E S", "N E W S", "N E W S", "N E W S", "N W E S", "N W E S", "N W E S", "N W S"},
+    /* 2 */ {"N E S", "N E W S", "N E W S", "N E W S", "N W E S", "N W E S", "N W E S", "N W S"},
+    /* 1 */ {"E N", "E W N", "E W N", "E W N", "W E N", "W E N", "W E N", "W N"},
+};
+
+// clang-format off
+const std::string BISHOP_ORDER[8][8] = {
+    /* 8 */ {"SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW"},
+    /* 7 */ {"NE SE", "NW NE SW SE", "NE NW SE SW", "NW NE SW SE",
+             "NW NE SW SE", "NW NE SE SW", "NW NE SE SW", "NW SW"},
+    /* 6 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NW NE SW SE",
+             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
+    /* 5 */ {"NE SE", "NE SE NW SW", "NE SE NW SW", "NE NW SE SW",
+             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
+    /* 4 */ {"NE SE", "NE SE NW SW", "NE NW SE SW", "NE NW SE SW",
+             "NW NE SW SE", "NW NE SW SE", "NW SW NE SE", "NW SW"},
+    /* 3 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",
+             "NW NE SE SW", "NW NE SE SW", "NW NE SW SE", "NW SW"},
+    /* 2 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",
+             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
+    /* 1 */ {"NE", "NE NW", "NE NW", "NE NW", "NW NE", "NW NE", "NW NE", "NW"},
+};
+// clang-format on
+
+const std::map<std::string, std::pair<int, int>> COMPASS = {
+    {"N", {1, 0}},  {"S", {-1, 0}},  {"E", {0, 1}},   {"W", {0, -1}},
+    {"NE", {1, 1}}, {"NW", {1, -1}}, {"SE", {-1, 1}}, {"SW", {-1, -1}},
+};
+
+// Every square from the neighbour of s outward to the edge in the direction `name`.
+std::vector<int> rayFrom(int s, const std::string& name) {
+    const auto [dr, dc] = COMPASS.at(name);
+    std::vector<int> out;
+    for (int r = s / 8 + dr, c = s % 8 + dc; onBoard(r, c); r += dr, c += dc) {
+        out.push_back(8 * r + c);
+    }
+    return out;
+}
+
+void expectRaysInOrder(const tables::RaySet& set, int s, const std::string& order) {
+    std::istringstream in(order);
+    int i = 0;
+    for (std::string direction; in >> direction; ++i) {
+        SCOPED_TRACE(direction);
+        ASSERT_LT(i, set.count);
+        EXPECT_EQ(rayOf(set, i), rayFrom(s, direction));
+    }
+    EXPECT_EQ(set.count, i);
+}
+
+TEST(MoveTables, RookRaysInTheirOrderOnEverySquare) {
+    for (int s = 0; s < 64; ++s) {
+        SCOPED_TRACE(nameOf(s));
+        expectRaysInOrder(Position::rookMoves[s], s, ROOK_ORDER[7 - s / 8][s % 8]);
+    }
+}
+
+TEST(MoveTables, BishopRaysInTheirOrderOnEverySquare) {
+    for (int s = 0; s < 64; ++s) {
+        SCOPED_TRACE(nameOf(s));
+        expectRaysInOrder(Position::bishopMoves[s], s, BISHOP_ORDER[7 - s / 8][s % 8]);
+    }
 }
 
 }  // namespace
