@@ -126,8 +126,7 @@ bool Engine::isMove(std::string_view text) {
     const auto rank = [](char c) { return c >= '1' && c <= '8'; };
     if (text.size() != 4 && text.size() != 5) return false;
     if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
-    return text.size() == 4 || text[4] == 'q' || text[4] == 'r' || text[4] == 'b' ||
-           text[4] == 'n';
+    return text.size() == 4 || text[4] == 'q' || text[4] == 'r' || text[4] == 'b' || text[4] == 'n';
 }
 
 // Items past MAX_ITEMS are read and dropped, so the rest of a long line never becomes a
@@ -148,11 +147,10 @@ int Engine::getCommand(Tokenizer& st, Items& command) {
 Engine::Outcome Engine::dispatch(const Items& command, int numberOfItems) {
     if (numberOfItems == 0) return Outcome::DONE;
     for (const CommandRow& row : commandTable) {
-        const bool named =
-            row.word == MOVE_TEXT ? isMove(command[0]) : command[0] == row.word;
+        const bool named = row.word == MOVE_TEXT ? isMove(command[0]) : command[0] == row.word;
         if (!named || (row.items != ANY_ITEMS && row.items != numberOfItems)) continue;
-        const Outcome outcome = row.handler != nullptr ? row.handler(*this, command)
-                                                       : Outcome::REFUSED;
+        const Outcome outcome =
+            row.handler != nullptr ? row.handler(*this, command) : Outcome::REFUSED;
         if (outcome != Outcome::REFUSED) return outcome;
         break;
     }

@@ -93,8 +93,8 @@ private:
     int levelIncrement = 0;
     int numberOfMoves = 0;
     int moveNumber = 0;
-    int timeLeft = 300;     // seconds
-    int operatorTime = 0;   // seconds
+    int timeLeft = 300;    // seconds
+    int operatorTime = 0;  // seconds
     int numberOfProcessors = 1;
     int numberOfThreads = 1;
     std::shared_ptr<Search> s1;

@@ -1,9 +1,9 @@
 // The command handlers of the Engine that set the sides, the clock, the time control and the
 // thinking output. Values are stored unchecked, negative ones included.
-#include "driver/Engine.h"
-
 #include <cstdint>
 #include <limits>
+
+#include "driver/Engine.h"
 
 namespace {
 // Clock arithmetic in 64 bits, limited to the int range: a huge typed value gives a huge clock

@@ -41,7 +41,7 @@ private:
     void skipComment();
 
     std::istream& in;
-    bool inputEnded = false;    // the stream is never read again after its end
+    bool inputEnded = false;  // the stream is never read again after its end
     bool endReturned = false;
     bool skipLineFeed = false;  // a carriage return was the last line end: drop a line feed
     std::array<int, 4> pushed{};

@@ -1,1 +1,238 @@
+// The command loop in-process: transcripts of input lines against standard output and the log,
+// the state that the clock and side commands leave, the platform setting and a log that cannot
+// be created.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/Engine.h"
+
+namespace fs = std::filesystem;
+
+// The fields that the handlers built so far set.
+struct State {
+    int levelMoves = 0;
+    int levelTime = 300;
+    int timeLeft = 300;
+    int operatorTime = 0;
+    int numberOfMoves = 0;
+    bool post = true;
+    bool moveOfWhite = true;
+    bool wasGo = false;
+    bool ponder = false;
+    int numberOfThreads = 1;
+    int moveNumber = 0;
+    bool operator==(const State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const State& s) {
+    return out << "{levelMoves " << s.levelMoves << ", levelTime " << s.levelTime << ", timeLeft "
+               << s.timeLeft << ", operatorTime " << s.operatorTime << ", numberOfMoves "
+               << s.numberOfMoves << ", post " << s.post << ", moveOfWhite " << s.moveOfWhite
+               << ", wasGo " << s.wasGo << ", ponder " << s.ponder << ", numberOfThreads "
+               << s.numberOfThreads << ", moveNumber " << s.moveNumber << "}";
+}
+
+class EngineInspector final {
+public:
+    static State state(const Engine& e) {
+        return {e.levelMoves,  e.levelTime, e.timeLeft, e.operatorTime,    e.numberOfMoves, e.post,
+                e.moveOfWhite, e.wasGo,     e.ponder,   e.numberOfThreads, e.moveNumber};
+    }
+    static int numberOfProcessors(const Engine& e) { return e.numberOfProcessors; }
+};
+
+namespace {
+const std::string BANNER(Engine::BANNER);
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string repeated(const std::string& item, int times) {
+    std::string line;
+    for (int i = 0; i < times; ++i) line += (i > 0 ? " " : "") + item;
+    return line;
+}
+
+// A fresh working directory per test; the protocol mode's signal setting is undone afterwards.
+class CommandLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavrin-loop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override {
+        std::signal(SIGINT, SIG_DFL);
+        fs::remove_all(directory);
+    }
+
+    // Runs a whole session over `input`; returns standard output, leaves the state behind.
+    std::string run(const std::string& input) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        Engine engine(in, out, directory);
+        engine.start();
+        state = EngineInspector::state(engine);
+        return out.str();
+    }
+    std::string log() const { return readFile(directory / "Tavrin.log"); }
+
+    fs::path directory;
+    State state;
+};
+
+struct Transcript {
+    const char* name;
+    std::string input;
+    std::string output;
+    std::optional<std::string> log;  // none: not compared
+};
+
+const std::vector<Transcript>& transcripts() {
+    static const std::string hundred = repeated("w", 100);
+    static const std::vector<Transcript> cases = {
+        {"ConsoleBannerAfterTheFirstLine", "hello world\nquit\n",
+         BANNER + "Bad command: hello world\n",
+         "Input:\nhello world\nOutput:\n" + BANNER +
+             "Output:\nBad command: hello world\nInput:\nquit\n"},
+        {"HandshakeThenSilence", "xboard\nnew game\nfoo\nlevel 40 5:30 0\nE2E4\nquit\n",
+         "feature setboard=1\n",
+         "Input:\nxboard\nOutput:\nfeature setboard=1\nInput:\nnew game\nInput:\nfoo\n"
+         "Input:\nlevel 40 5 : 30 0\nInput:\nE2E4\nInput:\nquit\n"},
+        {"HandshakeWithCrLf", "xboard\r\nfoo\r\nquit\r\n", "feature setboard=1\n",
+         "Input:\nxboard\nOutput:\nfeature setboard=1\nInput:\nfoo\nInput:\nquit\n"},
+        {"XboardWithAnArgumentIsConsole", "xboard 2\nquit\n", BANNER + "Bad command: xboard 2\n",
+         "Input:\nxboard 2\nOutput:\n" + BANNER +
+             "Output:\nBad command: xboard 2\n"
+             "Input:\nquit\n"},
+        {"EmptyFirstLineThenXboard", "\nxboard\nquit\n", BANNER + "Bad command: xboard\n",
+         "Input:\n\nOutput:\n" + BANNER +
+             "Input:\nxboard\nOutput:\nBad command: xboard\n"
+             "Input:\nquit\n"},
+        {"QuitTakesAnyItemsAndReadsNoFurther", "quit now\nhello\n", BANNER,
+         "Input:\nquit now\nOutput:\n" + BANNER},
+        {"WrongCountsAndShapes",
+         "new game\nlevel 40 5:30 0\nlevel 40 5 0\ne2e4 e7e5\nE2E4\ne2-e4\ne9e1\ne7e8Q\nquit\n",
+         BANNER + "Bad command: new game\nBad command: level 40 5 : 30 0\n"
+                  "Bad command: e2e4 e7e5\nBad command: E2E4\nBad command: e2-e4\n"
+                  "Bad command: e9e1\nBad command: e7e8Q\n",
+         std::nullopt},
+        {"IntegerArgumentsThatAreNoIntegers",
+         "level 40 abc 0\ntime x\ntime 5 :\noperator -\nlevel 40 5 0\nquit\n",
+         BANNER + "Bad command: level 40 abc 0\nBad command: time x\nBad command: time 5 :\n"
+                  "Bad command: operator -\n",
+         std::nullopt},
+        {"ItemsAreLoggedAsStored", "level 40 2.9 0 # fast\n'quoted text' 007\nquit\n",
+         BANNER + "Bad command: ' 7\n",
+         "Input:\nlevel 40 2 0\nOutput:\n" + BANNER +
+             "Input:\n' 7\nOutput:\nBad command: ' 7\n"
+             "Input:\nquit\n"},
+        {"BlankAndCommentLinesDoNothing", "\n   \n# note\nquit\n", BANNER,
+         "Input:\n\nOutput:\n" + BANNER + "Input:\n\nInput:\n\nInput:\nquit\n"},
+        {"EndOfInputEndsLikeQuit", "hello", BANNER + "Bad command: hello\n",
+         "Input:\nhello\nOutput:\n" + BANNER + "Output:\nBad command: hello\n"},
+        {"EmptyInput", "", "", ""},
+        {"LongLineKeepsItsFirstHundredItems", repeated("w", 150) + "\nquit\n",
+         BANNER + "Bad command: " + hundred + "\n",
+         "Input:\n" + hundred + "\nOutput:\n" + BANNER + "Output:\nBad command: " + hundred +
+             "\nInput:\nquit\n"},
+        {"LongQuitLineQuits", "quit " + repeated("w", 150) + "\nhello\n", BANNER, std::nullopt},
+    };
+    return cases;
+}
+
+class Transcripts : public CommandLoop, public ::testing::WithParamInterface<Transcript> {};
+
+TEST_P(Transcripts, OutputAndLog) {
+    const Transcript& t = GetParam();
+    EXPECT_EQ(run(t.input), t.output);
+    if (t.log) {
+        EXPECT_EQ(log(), *t.log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLoop, Transcripts, ::testing::ValuesIn(transcripts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StateCase {
+    std::string input;
+    State expected;
+};
+
+TEST_F(CommandLoop, ClockSideAndOutputCommandsSetTheirFields) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    const std::vector<StateCase> cases = {
+        {"", {}},
+        {"time 12345\n", {.timeLeft = 123}},
+        {"time -150\n", {.timeLeft = -1}},
+        {"time 5 30\n", {.timeLeft = 330}},
+        {"time 100\nlevel 40 5 0\n", {.levelMoves = 40, .levelTime = 300, .timeLeft = 300}},
+        {"level 0 2 5\n", {.levelTime = 120, .timeLeft = 120}},
+        {"level -3 -1 0\n", {.levelMoves = -3, .levelTime = -60, .timeLeft = -60}},
+        {"level 0 2147483647 0\n", {.levelTime = MAX, .timeLeft = MAX}},
+        {"time 2147483647 59\n", {.timeLeft = MAX}},
+        {"time -2147483648 -1\n", {.timeLeft = MIN}},
+        {"operator 7\n", {.operatorTime = 7}},
+        {"nopost\n", {.post = false}},
+        {"nopost\npost\n", {}},
+        {"black\n", {.moveOfWhite = false}},
+        {"black\nwhite\nforce\n", {}},
+        {"xboard\ntime 500\nnopost\nblack\n", {.timeLeft = 5, .post = false, .moveOfWhite = false}},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE("input: " + c.input);
+        run(c.input);
+        EXPECT_EQ(state, c.expected);
+    }
+}
+
+TEST_F(CommandLoop, NumberOfProcessorsComesFromTheSettingOrIsOne) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {nullptr, 1}, {"4", 4}, {"abc", 1}, {"4x", 1}, {"", 1}, {"99999999999", 1}, {"-2", -2},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value != nullptr ? value : "(unset)");
+        if (value != nullptr) {
+            setenv("number_of_processors", value, 1);
+        } else {
+            unsetenv("number_of_processors");
+        }
+        std::istringstream in;
+        std::ostringstream out;
+        Engine engine(in, out, directory);
+        EXPECT_EQ(EngineInspector::numberOfProcessors(engine), expected);
+    }
+    unsetenv("number_of_processors");
+}
+
+TEST_F(CommandLoop, LogIsCreatedAnewAtEveryStart) {
+    run("first\nquit\n");
+    run("second\nquit\n");
+    EXPECT_EQ(log(), "Input:\nsecond\nOutput:\n" + BANNER +
+                         "Output:\nBad command: second\nInput:\nquit\n");
+}
+
+TEST_F(CommandLoop, LogThatCannotBeCreatedFailsTheConstruction) {
+    fs::create_directory(directory / "Tavrin.log");
+    std::istringstream in("quit\n");
+    std::ostringstream out;
+    EXPECT_THROW(Engine(in, out, directory), std::runtime_error);
+    EXPECT_THROW(Engine(in, out, directory / "missing"), std::runtime_error);
+    EXPECT_EQ(out.str(), "");
+}
+}  // namespace
