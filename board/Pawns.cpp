@@ -69,5 +69,5 @@ int Pawns::getIndex(int hashCode) const {
 
 int Pawns::getEvaluation(int index) const {
     if (lastHit.table == this && lastHit.slot == index) return scoreOf(lastHit.word);
-    return scoreOf(load(index));
+    return index >= 0 && index < size ? scoreOf(load(index)) : 0;  // -1 after a miss: no read
 }

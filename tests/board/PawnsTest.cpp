@@ -100,6 +100,9 @@ TEST(PawnsLookup, ScoreComesFromTheReadThatMatched) {
     ASSERT_EQ(other.getIndex(3), 3);
     EXPECT_EQ(pawns.getEvaluation(3), 99);
     EXPECT_EQ(other.getEvaluation(3), -7);
+
+    EXPECT_EQ(pawns.getIndex(4), -1);
+    EXPECT_EQ(pawns.getEvaluation(-1), 0);  // a miss's -1 reads nothing
 }
 
 TEST(PawnsLookup, ProgramTableHasItsFixedSize) {
