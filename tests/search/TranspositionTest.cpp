@@ -1,1 +1,236 @@
+// The transposition table's slot and replacement rules, whole-entry lookups under concurrent
+// stores and clears, and the game history of hash codes.
+#include "search/Transposition.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "search/Search.h"
+#include "tests/search/SearchTestAccess.h"
+
+namespace {
+
+using T = Transposition;
+constexpr int SIZE = 1009;
+constexpr std::int16_t E2E4 = 796;
+
+TEST(Transposition, NewAndClearedTablesMissEveryCode) {
+    T table(SIZE);
+    for (int code : {0, 1, -1, 7, SIZE, 123456789}) EXPECT_EQ(table.getIndex(code), -1) << code;
+    table.Store(0, 3, 25, T::EXACT_VALUE, E2E4);
+    table.Store(-1, 3, 25, T::LOWER_BOUND, E2E4);
+    EXPECT_EQ(table.getIndex(0), 0);
+    table.clear();
+    EXPECT_EQ(table.getIndex(0), -1);
+    EXPECT_EQ(table.getIndex(-1), -1);
+    // The table takes stores again after a clear.
+    table.Store(0, 1, -7, T::UPPER_BOUND, 0);
+    EXPECT_EQ(table.lookup(0).merit, -7);
+}
+
+TEST(Transposition, StoredEntryReadsBackWhole) {
+    T table(SIZE);
+    const int h = 123456;
+    table.Store(h, 3, 25, T::EXACT_VALUE, E2E4);
+    int index = table.getIndex(h);
+    ASSERT_EQ(index, h % SIZE);
+    EXPECT_EQ(table.getHeight(index), 3);
+    EXPECT_EQ(table.getMerit(index), 25);
+    EXPECT_EQ(table.getFlag(index), T::EXACT_VALUE);
+    EXPECT_EQ(table.getBestMove(index), E2E4);
+
+    // Mate scores and negative values keep their sign.
+    table.Store(h + 1, 9, -20098, T::UPPER_BOUND, 4095);
+    T::Entry entry = table.lookup(h + 1);
+    EXPECT_EQ(entry.merit, -20098);
+    EXPECT_EQ(entry.height, 9);
+    EXPECT_EQ(entry.flag, T::UPPER_BOUND);
+    EXPECT_EQ(entry.bestMove, 4095);
+}
+
+struct Replacement {
+    const char* name;
+    int firstDepth;
+    std::int8_t firstFlag;
+    int secondDepth;
+    std::int8_t secondFlag;
+    bool replaced;
+};
+
+class TranspositionReplacement : public ::testing::TestWithParam<Replacement> {};
+
+TEST_P(TranspositionReplacement, DeeperWinsAndExactHoldsItsDepth) {
+    const Replacement& c = GetParam();
+    T table(SIZE);
+    table.Store(42, c.firstDepth, 10, c.firstFlag, 1);
+    table.Store(42, c.secondDepth, 20, c.secondFlag, 2);
+    T::Entry entry = table.lookup(42);
+    EXPECT_EQ(entry.merit, c.replaced ? 20 : 10);
+    EXPECT_EQ(entry.bestMove, c.replaced ? 2 : 1);
+    EXPECT_EQ(entry.height, c.replaced ? c.secondDepth : c.firstDepth);
+    EXPECT_EQ(entry.flag, c.replaced ? c.secondFlag : c.firstFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranspositionReplacement,
+    ::testing::ValuesIn(std::vector<Replacement>{
+        {"ExactKeptByEqualLowerBound", 3, T::EXACT_VALUE, 3, T::LOWER_BOUND, false},
+        {"ExactKeptByEqualExact", 3, T::EXACT_VALUE, 3, T::EXACT_VALUE, false},
+        {"ExactReplacedByDeeper", 3, T::EXACT_VALUE, 4, T::LOWER_BOUND, true},
+        {"UpperReplacedByEqualExact", 3, T::UPPER_BOUND, 3, T::EXACT_VALUE, true},
+        {"UpperReplacedByEqualLower", 3, T::UPPER_BOUND, 3, T::LOWER_BOUND, true},
+        {"LowerReplacedByEqualUpper", 3, T::LOWER_BOUND, 3, T::UPPER_BOUND, true},
+        {"BoundKeptByShallower", 3, T::LOWER_BOUND, 2, T::EXACT_VALUE, false},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Transposition, CodesSharingASlotShutEachOtherOut) {
+    T table(SIZE);
+    table.Store(7, 5, 100, T::EXACT_VALUE, 1);
+    table.Store(7 + SIZE, 4, 200, T::EXACT_VALUE, 2);
+    EXPECT_EQ(table.getIndex(7), 7);
+    EXPECT_EQ(table.getIndex(7 + SIZE), -1);
+    // A deeper store of the other code takes the slot over.
+    table.Store(7 + SIZE, 6, 200, T::UPPER_BOUND, 2);
+    EXPECT_EQ(table.getIndex(7), -1);
+    EXPECT_EQ(table.getIndex(7 + SIZE), 7);
+}
+
+TEST(Transposition, NegativeCodesCountFromTheEnd) {
+    T table(SIZE);
+    EXPECT_EQ(table.slotOf(-1), SIZE - 1);
+    EXPECT_EQ(table.slotOf(-SIZE), 0);
+    EXPECT_EQ(table.slotOf(-2147483647 - 1), (-2147483647 - 1) % SIZE + SIZE);
+    table.Store(-1, 2, 5, T::LOWER_BOUND, 3);
+    EXPECT_EQ(table.getIndex(-1), SIZE - 1);
+    EXPECT_EQ(table.getIndex(SIZE - 1), -1);  // same slot, other code
+}
+
+TEST(Transposition, HeightIsEightBitsSigned) {
+    T table(SIZE);
+    // 128 reads as -128, below even an empty slot's -1: nothing is stored.
+    table.Store(5, 128, 1, T::EXACT_VALUE, 1);
+    EXPECT_EQ(table.getIndex(5), -1);
+    // 255 reads as -1, equal to the empty height, and an empty slot is not exact.
+    table.Store(5, 255, 1, T::LOWER_BOUND, 1);
+    T::Entry entry = table.lookup(5);
+    EXPECT_EQ(entry.index, 5);
+    EXPECT_EQ(entry.height, -1);
+    // 131 reads as -125.
+    table.Store(6, 3, 1, T::UPPER_BOUND, 1);
+    table.Store(6, 131, 2, T::UPPER_BOUND, 2);
+    EXPECT_EQ(table.lookup(6).merit, 1);
+}
+
+TEST(Transposition, ProgramTableHasItsFixedSize) {
+    EXPECT_EQ(Search::tt.getSize(), 9599999);
+}
+
+// Every value a store writes is derived from its code and depth, so a lookup that mixed two
+// stores would show up as an inconsistent entry.
+int meritOf(int code, int depth) { return (code * 7 + depth * 13) % 30000; }
+std::int16_t moveOf(int code, int depth) { return static_cast<std::int16_t>((code ^ depth) & 4095); }
+
+TEST(TranspositionConcurrent, LookupsSeeWholeEntriesWhileOthersStoreAndClear) {
+    T table(64);  // one slot per code below, rewritten all the time
+    std::atomic<bool> done{false};
+    std::atomic<int> mixtures{0};
+    std::atomic<long> hits{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < 200000; ++i) {
+                int code = (i * 31 + w) % 64 - 32;
+                int depth = 1 + (i + w) % 60;
+                table.Store(code, depth, meritOf(code, depth), static_cast<std::int8_t>(i % 3),
+                            moveOf(code, depth));
+                if (i % 20000 == 0) table.clear();
+            }
+        });
+    }
+    for (int r = 0; r < 2; ++r) {
+        threads.emplace_back([&, r] {
+            while (!done.load()) {
+                for (int code = -32 + r; code < 32; code += 2) {
+                    T::Entry e = table.lookup(code);
+                    if (e.index < 0) continue;
+                    hits.fetch_add(1, std::memory_order_relaxed);
+                    if (e.merit != meritOf(code, e.height) || e.bestMove != moveOf(code, e.height)) {
+                        mixtures.fetch_add(1);
+                    }
+                }
+            }
+        });
+    }
+    threads[0].join();
+    threads[1].join();
+    done.store(true);
+    threads[2].join();
+    threads[3].join();
+    EXPECT_EQ(mixtures.load(), 0);
+    EXPECT_GT(hits.load(), 0);
+}
+
+// The game history is static: every test starts and ends with an empty one.
+class GameHistory : public ::testing::Test {
+protected:
+    void SetUp() override { Search::resetNumberOfElements(); }
+    void TearDown() override { Search::resetNumberOfElements(); }
+};
+
+TEST_F(GameHistory, StoredCodesRepeatUntilReset) {
+    EXPECT_FALSE(Search::checkRepetition(0));
+    Search::storeHashCode(11);
+    Search::storeHashCode(-22);
+    EXPECT_TRUE(Search::checkRepetition(11));
+    EXPECT_TRUE(Search::checkRepetition(-22));
+    EXPECT_FALSE(Search::checkRepetition(0));
+    EXPECT_FALSE(Search::checkRepetition(33));
+    Search::resetNumberOfElements();
+    EXPECT_FALSE(Search::checkRepetition(11));
+    EXPECT_FALSE(Search::checkRepetition(-22));
+}
+
+TEST_F(GameHistory, FullHistoryLetsTheOldestGiveWay) {
+    for (int code = 1; code <= Search::NUMBER_OF_ELEMENTS; ++code) Search::storeHashCode(code);
+    EXPECT_EQ(SearchTestAccess::historyCount(), Search::NUMBER_OF_ELEMENTS);
+    Search::storeHashCode(5001);
+    Search::storeHashCode(5002);
+    EXPECT_EQ(SearchTestAccess::historyCount(), Search::NUMBER_OF_ELEMENTS);
+    EXPECT_TRUE(Search::checkRepetition(5001));
+    EXPECT_TRUE(Search::checkRepetition(5002));
+    EXPECT_FALSE(Search::checkRepetition(1));
+    EXPECT_FALSE(Search::checkRepetition(2));
+    EXPECT_TRUE(Search::checkRepetition(3));
+    EXPECT_TRUE(Search::checkRepetition(Search::NUMBER_OF_ELEMENTS));
+    // After a reset the history fills from its start again.
+    Search::resetNumberOfElements();
+    Search::storeHashCode(7);
+    EXPECT_TRUE(Search::checkRepetition(7));
+    EXPECT_FALSE(Search::checkRepetition(5001));
+}
+
+TEST(GameHistoryConcurrent, ReadersNeverSeeCodesOutsideTheHistory) {
+    Search::resetNumberOfElements();
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            // Never stored; stale entries past the count must not be read either.
+            if (Search::checkRepetition(-1)) wrong.fetch_add(1);
+            Search::checkRepetition(100);
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        for (int code = 0; code < 1200; ++code) Search::storeHashCode(code);
+        Search::resetNumberOfElements();
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
