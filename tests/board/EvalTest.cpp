@@ -35,6 +35,8 @@ const EvalCase evalCases[] = {
     {"KnightThreatenedFromBothSides", "k7/8/3p1p2/8/4N3/8/8/7K w - -", 148},
     // The double step needs the knight on rank 4; on rank 5 only the single step counts.
     {"KnightOnRank5", "k7/3p4/8/4N3/8/8/8/7K w - -", 283},
+    // On rank 3 neither test applies: the d6 pawn's step lands beside, not in front.
+    {"KnightOnRank3", "k7/8/3p4/8/8/4N3/8/7K w - -", 288},
     {"BlackKnightThreatened", "7k/8/8/4n3/8/3P4/8/K7 w - -", -278},
     // Mobility 2 - 7, bad bishop -6 (white pawns d3, e4 on the bishops' light squares).
     {"BadBishops", "k5b1/8/3p4/4p3/4P3/3P4/8/1B5K w - -", -11},
@@ -76,6 +78,15 @@ const EvalCase middleGameCases[] = {
     {"KingOnF1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1KNR w kq -", -309},
     // King d1 unsheltered like e1, and rule 3 -15 as d1 does not hold the queen.
     {"KingOnD1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w kq -", -15},
+    // Queen side: king b1 behind a2, b2, c2 sheltered; rule 3 -15 (queen gone, g1 at home);
+    // material -1510, mobility 4 - 4.
+    {"QueenSideKingSheltered", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/1K1R1BNR w kq -", -1485},
+    // The rook still on a1 takes the shelter away; mobility 2 - 4.
+    {"QueenSideKingRookOnA1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RK3BNR w kq -", -1517},
+    // King a1: sheltered only with c2 empty; mobility 5 - 4.
+    {"KingOnA1CPawnMoved", "rnbqkbnr/pppppppp/8/8/8/2P5/PP1PPPPP/K2R1BNR w kq -", -1484},
+    // King b2 sheltered by the b3 pawn alone; mobility 6 - 4.
+    {"KingOnB2PawnOnB3", "rnbqkbnr/pppppppp/8/8/8/1PP5/PK1PPPPP/3R1BNR w kq -", -1483},
     // Rule 5 -30, rule 6 -20 (the black g7 pawn does not count), islands -10.
     {"KingOnOpenFile", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPP1P/RNBQ1RK1 w kq -", -730},
     {"KingOnOpenFileBlackPawnG6", "rnbqkbnr/pppppp1p/6p1/8/8/8/PPPPPP1P/RNBQ1RK1 w kq -", -732},
@@ -83,6 +94,8 @@ const EvalCase middleGameCases[] = {
     {"KnightInCorner", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/NRBQKBNR w Kkq -", -11},
     // Knight on a4: one border knight as on b1; mobility 6 - 4; UK -10 (double step b7-b5).
     {"KnightOnAFile", "rnbqkbnr/pppppppp/8/8/N7/8/PPPPPPPP/1RBQKBNR w Kkq -", -8},
+    // Knight on h3: one border knight as on g1; mobility 6 - 4.
+    {"KnightOnHFile", "rnbqkbnr/pppppppp/8/8/8/7N/PPPPPPPP/RNBQKB1R w KQkq -", 2},
     // Knight on d4: rule 7 +10, mobility 9 - 4, UK -20 (double steps of c7 and e7).
     {"KnightInCentre", "rnbqkbnr/pppppppp/8/8/3N4/8/PPPPPPPP/1RBQKBNR w Kkq -", -5},
 };

@@ -62,8 +62,14 @@ TEST(Phase, StartPositionCounters) {
 // counters are not part of the reset.
 TEST(Phase, RecountsListedCountersAndLeavesTheOthers) {
     Position p = boards::real("2q1k3/1p6/1p6/8/8/2P5/1PP5/1N6 w - -");
-    p.numberOfWhitePawns = p.numberOfBlackQueens = p.valueOfWhitePieces = 77;
-    p.whitePawns = {9, 9, 9, 9, 9, 9, 9, 9};
+    for (int* counter : {&p.numberOfWhitePawns, &p.numberOfBlackPawns, &p.valueOfWhitePieces,
+                         &p.valueOfBlackPieces, &p.numberOfWhiteKnights, &p.numberOfBlackKnights,
+                         &p.numberOfWhiteBishops, &p.numberOfBlackBishops, &p.numberOfWhiteQueens,
+                         &p.numberOfBlackQueens}) {
+        *counter = 77;
+    }
+    p.whitePawns.fill(9);
+    p.blackPawns.fill(9);
     p.whiteKingSquare = 42;
     p.numberOfWhiteUnmovedMinorPieces = p.numberOfBlackUnmovedMinorPieces = 5;
 
@@ -73,7 +79,12 @@ TEST(Phase, RecountsListedCountersAndLeavesTheOthers) {
     EXPECT_EQ(p.blackPawns, (std::array<int, 8>{0, 2, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(p.valueOfWhitePieces, 300);
     EXPECT_EQ(p.valueOfBlackPieces, 900);
+    EXPECT_EQ(p.numberOfBlackPawns, 2);
     EXPECT_EQ(p.numberOfWhiteKnights, 1);
+    EXPECT_EQ(p.numberOfBlackKnights, 0);
+    EXPECT_EQ(p.numberOfWhiteBishops, 0);
+    EXPECT_EQ(p.numberOfBlackBishops, 0);
+    EXPECT_EQ(p.numberOfWhiteQueens, 0);
     EXPECT_EQ(p.numberOfBlackQueens, 1);
     EXPECT_EQ(p.blackKingSquare, 60);
     EXPECT_EQ(p.whiteKingSquare, 42);  // no white king on this board
