@@ -123,9 +123,8 @@ int matingDrive(const SideView& mater, int loneKing) {
 }
 
 int matingRules(const Position& p) {
-    if (p.whiteMaterial > p.blackMaterial)
-        return matingDrive(SideView::white(p), p.blackKingSquare);
-    return -matingDrive(SideView::black(p), p.whiteKingSquare);
+    return p.whiteMaterial > p.blackMaterial ? matingDrive(SideView::white(p), p.blackKingSquare)
+                                             : -matingDrive(SideView::black(p), p.whiteKingSquare);
 }
 
 // ---- Common terms. ----
