@@ -2,6 +2,7 @@
 // read, with the reason on standard error and a failure status.
 #include "driver/Tavrin.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,11 @@ std::unique_ptr<Engine> createEngine() {
 }  // namespace
 
 int Tavrin::main() {
+#ifdef SIGPIPE
+    // A front end that closed its end of standard output must not end the program before the
+    // log is closed; the failed writes are ignored instead.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::unique_ptr<Engine> engine = createEngine();
     if (!engine) return 1;
     engine->start();

@@ -201,6 +201,19 @@ TEST_F(CommandLoop, ClockSideAndOutputCommandsSetTheirFields) {
     }
 }
 
+TEST(MoveText, ShapeAlone) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"e2e4", true},   {"a1h8", true},    {"h8a1", true},  {"e7e8q", true},  {"e7e8r", true},
+        {"e7e8b", true},  {"e7e8n", true},   {"e2e2", true},  {"e7e8Q", false}, {"E2E4", false},
+        {"e2-e4", false}, {"e9e1", false},   {"i2i4", false}, {"e0e1", false},  {"e7e8k", false},
+        {"e2e", false},   {"e7e8qq", false}, {"", false},     {"e2 e4", false}, {"2e4e", false},
+    };
+    for (const auto& [text, move] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Engine::isMove(text), move);
+    }
+}
+
 TEST_F(CommandLoop, NumberOfProcessorsComesFromTheSettingOrIsOne) {
     const std::vector<std::pair<const char*, int>> cases = {
         {nullptr, 1}, {"4", 4}, {"abc", 1}, {"4x", 1}, {"", 1}, {"99999999999", 1}, {"-2", -2},

@@ -84,6 +84,18 @@ TEST(ConsoleSession, EndOfInputEndsLikeQuit) {
               std::string::npos);
 }
 
+// A front end that stops reading must not cost the log: output errors are ignored.
+TEST(ConsoleSession, GoesOnWhenStandardOutputIsGone) {
+    Process tavrin(TAVRIN_BINARY);
+    tavrin.closeOutput();
+    ASSERT_TRUE(tavrin.writeLine("hello"));
+    ASSERT_TRUE(tavrin.writeLine("quit"));
+    EXPECT_EQ(tavrin.waitForExit(ANSWER), 0) << tavrin.errorText();
+    const std::string log = tavrin.readFile("Tavrin.log");
+    EXPECT_EQ(log.rfind("Input:\nhello\nOutput:\n" + BANNER_START, 0), 0u) << log;
+    EXPECT_NE(log.find("\nOutput:\nBad command: hello\nInput:\nquit\n"), std::string::npos) << log;
+}
+
 // The log goes through a buffer: nothing is on disk after a few lines, the text reaches the
 // disk once the buffer fills, and all of it at "quit".
 TEST(ProtocolSession, LogReachesTheDiskWhenItsBufferFillsAndAtQuit) {

@@ -80,7 +80,7 @@ Process::~Process() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (output >= 0) close(output);
+    closeOutput();
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
@@ -100,6 +100,12 @@ bool Process::write(std::string_view text) {
 void Process::closeInput() {
     if (input >= 0) close(input);
     input = -1;
+}
+
+void Process::closeOutput() {
+    if (output >= 0) close(output);
+    output = -1;
+    outputEnded = true;
 }
 
 bool Process::fill(std::chrono::steady_clock::time_point deadline) {

@@ -27,6 +27,8 @@ public:
     bool writeLine(std::string_view line);
     bool write(std::string_view text);
     void closeInput();
+    // Stops reading the program's standard output, as a front end that went away would.
+    void closeOutput();
 
     // The next line of standard output without its line feed; none at the time-out or at the
     // end of the output.
