@@ -82,6 +82,7 @@ const std::vector<std::string> FULL_POSITIONS = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
     "1k6/pp6/8/1q2Pp2/3PP1pB/2n5/5P1p/R3K2b w - f6",
+    "3r4/1k2n3/8/2q1b3/8/1N3Q2/6p1/R3K2R w KQ -",
 };
 
 TEST(AttacksTest, AttackTestsAgreeWithGeneratedCaptures) {
@@ -92,7 +93,10 @@ TEST(AttacksTest, AttackTestsAgreeWithGeneratedCaptures) {
         inverted.invertPosition();
         for (int s = 0; s < 64; ++s) {
             SCOPED_TRACE(Position::codesOfSquares[s]);
-            EXPECT_EQ(p.attackedSquareByBlack(s), attackedByGeneration(p, s));
+            // A seventeenth white piece does not fit in the list.
+            if (p.getPiece(s) > 0 || p.numberOfWhitePieces < 16) {
+                EXPECT_EQ(p.attackedSquareByBlack(s), attackedByGeneration(p, s));
+            }
             EXPECT_EQ(inverted.attackedSquareByWhite(Position::opposite[s]),
                       p.attackedSquareByBlack(s));
         }
