@@ -20,6 +20,15 @@ namespace {
 std::mutex registryLock;
 std::vector<std::shared_ptr<Search>> registry;
 
+// A program that returns from main without waiting still joins its searches (stopped first)
+// rather than destroying running threads.
+struct LastJoin final {
+    ~LastJoin() {
+        Search::stopAll();
+        Search::waitForAll();
+    }
+} lastJoin;
+
 }  // namespace
 
 std::shared_ptr<Search> Search::create(const Position& p, int alpha, int beta, int maxDepth,
