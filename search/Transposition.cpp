@@ -71,9 +71,8 @@ void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag,
     std::uint32_t& sequence = sequences[s / GROUP_SLOTS];
     std::uint32_t count = atom(sequence).load(std::memory_order_relaxed);
     atom(sequence).store(count + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    atom(words[s]).store(packWord(hashCode, merit, move), std::memory_order_relaxed);
-    atom(tags[s]).store(packTag(height, flag), std::memory_order_relaxed);
+    atom(words[s]).store(packWord(hashCode, merit, move), std::memory_order_release);
+    atom(tags[s]).store(packTag(height, flag), std::memory_order_release);
     atom(sequence).store(count + 2, std::memory_order_release);
     dirtyChunks[s / GROUP_SLOTS / CHUNK_GROUPS] = 1;
 }
@@ -81,10 +80,11 @@ void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag,
 Transposition::Entry Transposition::lookup(int hashCode) const {
     int s = slotOf(hashCode);
     std::uint32_t& sequence = sequences[s / GROUP_SLOTS];
+    // Release stores and acquire loads of the slot (no fences): a reader that sees any word of
+    // a store also sees that store's odd count when it reads the count again.
     std::uint32_t before = atom(sequence).load(std::memory_order_acquire);
-    std::uint64_t word = atom(words[s]).load(std::memory_order_relaxed);
-    auto tag = static_cast<std::uint16_t>(~atom(tags[s]).load(std::memory_order_relaxed));
-    std::atomic_thread_fence(std::memory_order_acquire);
+    std::uint64_t word = atom(words[s]).load(std::memory_order_acquire);
+    auto tag = static_cast<std::uint16_t>(~atom(tags[s]).load(std::memory_order_acquire));
     std::uint32_t after = atom(sequence).load(std::memory_order_relaxed);
     // A store in progress or in between makes the read a miss rather than a mixture.
     if ((before & 1) != 0 || before != after) return {};
@@ -103,11 +103,10 @@ void Transposition::clearGroup(int group) {
     std::uint32_t& sequence = sequences[group];
     std::uint32_t count = atom(sequence).load(std::memory_order_relaxed);
     atom(sequence).store(count + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     int end = group * GROUP_SLOTS + GROUP_SLOTS < size ? group * GROUP_SLOTS + GROUP_SLOTS : size;
     for (int s = group * GROUP_SLOTS; s < end; ++s) {
-        atom(words[s]).store(0, std::memory_order_relaxed);
-        atom(tags[s]).store(0, std::memory_order_relaxed);
+        atom(words[s]).store(0, std::memory_order_release);
+        atom(tags[s]).store(0, std::memory_order_release);
     }
     atom(sequence).store(count + 2, std::memory_order_release);
 }

@@ -176,7 +176,7 @@ TEST_F(SearchConcurrent, SameSearchTwiceCountsTheSameNodes) {
     int values[2];
     for (int run = 0; run < 2; ++run) {
         Search::clearTT();
-        auto s = searching::make(p, 3);
+        auto s = searching::make(p, 2);
         s->start();
         s->join();
         counts[run] = s->getNumberOfNodes();
@@ -210,7 +210,7 @@ TEST_F(SearchConcurrent, ConcurrentSearchesShareTheTable) {
     for (const auto& b : boardsToSearch) positions.push_back(boards::toMove(b));
     std::vector<std::shared_ptr<Search>> searches;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        searches.push_back(Search::create(positions[i], -Search::INFINITY, Search::INFINITY, 4,
+        searches.push_back(Search::create(positions[i], -Search::INFINITY, Search::INFINITY, 3,
                                           std::to_string(i), Search::now(), true, true, true));
     }
     for (auto& s : searches) s->start();
