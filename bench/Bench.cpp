@@ -73,8 +73,8 @@ std::int64_t runAll() {
         Search::clearTT();
         bool whiteToMove = true;
         Position p = setUp(entry.board, whiteToMove);
-        auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, entry.depth,
-                                     "bench", Search::now(), true, false, whiteToMove);
+        auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, entry.depth, "bench",
+                                     Search::now(), true, false, whiteToMove);
         search->start();
         search->join();
         total += search->getNumberOfNodes();

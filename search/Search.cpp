@@ -34,8 +34,8 @@ struct LastJoin final {
 std::shared_ptr<Search> Search::create(const Position& p, int alpha, int beta, int maxDepth,
                                        const std::string& threadName, std::int64_t startTime,
                                        bool xboard, bool post, bool computerWhite) {
-    return std::make_shared<Search>(Key{}, p, alpha, beta, maxDepth, threadName, startTime,
-                                    xboard, post, computerWhite);
+    return std::make_shared<Search>(Key{}, p, alpha, beta, maxDepth, threadName, startTime, xboard,
+                                    post, computerWhite);
 }
 
 Search::Search(Key, const Position& p, int alpha, int beta, int maxDepth,

@@ -44,9 +44,8 @@ public:
     static std::shared_ptr<Search> create(const Position& p, int alpha, int beta, int maxDepth,
                                           const std::string& threadName, std::int64_t startTime,
                                           bool xboard, bool post, bool computerWhite);
-    Search(Key, const Position& p, int alpha, int beta, int maxDepth,
-           const std::string& threadName, std::int64_t startTime, bool xboard, bool post,
-           bool computerWhite);
+    Search(Key, const Position& p, int alpha, int beta, int maxDepth, const std::string& threadName,
+           std::int64_t startTime, bool xboard, bool post, bool computerWhite);
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;

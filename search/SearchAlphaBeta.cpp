@@ -164,7 +164,7 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
     }
 
     // 13. Store, unless the entry found was deeper.
-    std::int8_t flag = merit <= alpha  ? Transposition::UPPER_BOUND
+    std::int8_t flag = merit <= alpha ? Transposition::UPPER_BOUND
                        : merit < beta ? Transposition::EXACT_VALUE
                                       : Transposition::LOWER_BOUND;
     if (maxDepth >= height) tt.Store(hashCode, maxDepth, merit, flag, bestMove);

@@ -57,8 +57,7 @@ std::uint16_t Transposition::packTag(int height, std::int8_t flag) {
     return static_cast<std::uint16_t>(~bits);
 }
 
-void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag,
-                          std::int16_t move) {
+void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move) {
     std::lock_guard<std::mutex> guard(lock);
     int s = slotOf(hashCode);
     auto height = static_cast<std::int8_t>(depth);

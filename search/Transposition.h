@@ -51,8 +51,8 @@ private:
     // Slot word, 64 bits:  code (bits 32-63) | merit (16-31) | best move (0-15).
     // Tag word, 16 bits:   ~flag (bits 8-15) | ~height (0-7), so an empty slot
     //                      (height -1, flag NO_VALUE) is all zero bits, as calloc leaves it.
-    static constexpr int GROUP_SLOTS = 16;    // slots under one sequence count
-    static constexpr int CHUNK_GROUPS = 64;   // groups under one "written since clear" mark
+    static constexpr int GROUP_SLOTS = 16;   // slots under one sequence count
+    static constexpr int CHUNK_GROUPS = 64;  // groups under one "written since clear" mark
 
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);

@@ -148,16 +148,16 @@ TEST_P(AlphaBetaEntry, DeepEnoughEntryCutsOrNarrows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AlphaBetaEntry,
-    ::testing::ValuesIn(std::vector<EntryCase>{
-        {"ExactCuts", T::EXACT_VALUE, 42, 5, -50, 100, 42},
-        {"LowerBoundAboveBetaCuts", T::LOWER_BOUND, 300, 5, -50, 100, 300},
-        {"UpperBoundBelowAlphaCutsWithAlpha", T::UPPER_BOUND, -80, 5, -50, 100, -50},
-        {"LowerBoundRaisesAlpha", T::LOWER_BOUND, 300, 2, -50, 400, 0},
-        {"DeeperBoundIsKept", T::LOWER_BOUND, 300, 6, -50, 400, 0},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AlphaBetaEntry,
+                         ::testing::ValuesIn(std::vector<EntryCase>{
+                             {"ExactCuts", T::EXACT_VALUE, 42, 5, -50, 100, 42},
+                             {"LowerBoundAboveBetaCuts", T::LOWER_BOUND, 300, 5, -50, 100, 300},
+                             {"UpperBoundBelowAlphaCutsWithAlpha", T::UPPER_BOUND, -80, 5, -50, 100,
+                              -50},
+                             {"LowerBoundRaisesAlpha", T::LOWER_BOUND, 300, 2, -50, 400, 0},
+                             {"DeeperBoundIsKept", T::LOWER_BOUND, 300, 6, -50, 400, 0},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlphaBeta, BoundCutAtTheRootScansForRepetitionsFirst) {
     auto s = searching::at(ROOK_DOWN);
@@ -211,8 +211,7 @@ TEST_F(AlphaBeta, LeafTakesWonMaterialOrTheStaticEvaluation) {
     EXPECT_EQ(A::pv(*winning, 0)[0], move("e4d5"));
 
     auto quiet = searching::at(boards::START);
-    EXPECT_EQ(A::alphaBeta(*quiet, -INF, INF, 0, 0, false),
-              A::ply(*quiet, 0).evaluatePosition());
+    EXPECT_EQ(A::alphaBeta(*quiet, -INF, INF, 0, 0, false), A::ply(*quiet, 0).evaluatePosition());
 }
 
 TEST_F(AlphaBeta, LastRowsAnswerWithoutRowsBeyond) {

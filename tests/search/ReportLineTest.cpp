@@ -38,6 +38,7 @@ TEST_P(ReportLine, IsWrittenAsGolden) {
     EXPECT_EQ(A::reportLine(*s, c.value, c.usedTime), std::string(c.expected) + "\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportLine,
     ::testing::ValuesIn(std::vector<LineCase>{
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
          "4 0 0 5120 T:1 (-30000, 30000) g1f3 REP"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ReportLineFull, RowWithoutEndPrintsAllItsMoves) {
     Position p;

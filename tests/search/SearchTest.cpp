@@ -1,8 +1,6 @@
 // The search object and its thread: construction, start copying the position, stop requests at
 // every stage, joins with and without a time-out, searches nobody waits for, several searches
 // sharing the table at once, reproducible node counts and no allocation in the node search.
-#include "search/Search.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "search/Output.h"
+#include "search/Search.h"
 #include "tests/search/SearchTestAccess.h"
 
 namespace {
@@ -249,4 +248,3 @@ TEST_F(SearchConcurrent, StopsFromAnotherThreadWhileSearchesRun) {
 }
 
 }  // namespace
-

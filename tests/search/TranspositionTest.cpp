@@ -1,7 +1,5 @@
 // The transposition table's slot and replacement rules, whole-entry lookups under concurrent
 // stores and clears, and the game history of hash codes.
-#include "search/Transposition.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "search/Search.h"
+#include "search/Transposition.h"
 #include "tests/search/SearchTestAccess.h"
 
 namespace {
@@ -125,14 +124,14 @@ TEST(Transposition, HeightIsEightBitsSigned) {
     EXPECT_EQ(table.lookup(6).merit, 1);
 }
 
-TEST(Transposition, ProgramTableHasItsFixedSize) {
-    EXPECT_EQ(Search::tt.getSize(), 9599999);
-}
+TEST(Transposition, ProgramTableHasItsFixedSize) { EXPECT_EQ(Search::tt.getSize(), 9599999); }
 
 // Every value a store writes is derived from its code and depth, so a lookup that mixed two
 // stores would show up as an inconsistent entry.
 int meritOf(int code, int depth) { return (code * 7 + depth * 13) % 30000; }
-std::int16_t moveOf(int code, int depth) { return static_cast<std::int16_t>((code ^ depth) & 4095); }
+std::int16_t moveOf(int code, int depth) {
+    return static_cast<std::int16_t>((code ^ depth) & 4095);
+}
 
 TEST(TranspositionConcurrent, LookupsSeeWholeEntriesWhileOthersStoreAndClear) {
     T table(64);  // one slot per code below, rewritten all the time
@@ -158,7 +157,8 @@ TEST(TranspositionConcurrent, LookupsSeeWholeEntriesWhileOthersStoreAndClear) {
                     T::Entry e = table.lookup(code);
                     if (e.index < 0) continue;
                     hits.fetch_add(1, std::memory_order_relaxed);
-                    if (e.merit != meritOf(code, e.height) || e.bestMove != moveOf(code, e.height)) {
+                    if (e.merit != meritOf(code, e.height) ||
+                        e.bestMove != moveOf(code, e.height)) {
                         mixtures.fetch_add(1);
                     }
                 }
