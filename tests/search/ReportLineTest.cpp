@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(ReportLineFull, RowWithoutEndPrintsAllItsMoves) {
+TEST(ReportLineEdges, RowWithoutEndPrintsAllItsMoves) {
     Position p;
     auto s = Search::create(p, -30000, 30000, 4, "1", 0, true, true, true);
     A::pv(*s, 0).fill(796);
@@ -79,6 +79,13 @@ TEST(ReportLineFull, RowWithoutEndPrintsAllItsMoves) {
     // Six blanks before the moves ("4 0 0 0 T:1 (-30000, 30000)"), one before each move.
     EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 6 + Search::MAX_NUMBER_OF_MOVES);
     EXPECT_EQ(line.substr(line.size() - 11), " e2e4 e7e5\n");
+}
+
+TEST(ReportLineEdges, NodeCountBeyondThirtyTwoBitsStaysWhole) {
+    Position p;
+    auto s = Search::create(p, -30000, 30000, 9, "1", 0, true, true, true);
+    A::nodes(*s) = 5'000'000'000;
+    EXPECT_EQ(A::reportLine(*s, 3, 0), "9 3 0 5000000000 T:1 (-30000, 30000)\n");
 }
 
 // Which runs write a line, through the one output lock.
