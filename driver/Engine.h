@@ -41,6 +41,9 @@ public:
     // A move text by its shape: from-square and to-square, and an optional promotion letter.
     static bool isMove(std::string_view text);
 
+    // Asks the searches that may be pondering to stop; waits for none of them.
+    void stopThinking();
+
 private:
     friend class EngineInspector;  // tests read the game and clock state
 
@@ -80,6 +83,21 @@ private:
     void operatorCmd(int seconds);
     void postCmd();
     void nopostCmd();
+    void newCmd();
+    void goCmd();
+    void ponderCmd(const std::string& onOrOff);
+    void threadsCmd(int mode);
+    void displayCmd();
+    void moveCmd(const std::string& stringMove);
+
+    // Set-up and saved game (EngineSetup.cpp).
+    void setboardCmd(const std::string& position, const std::string& sideToMove,
+                     const std::string& castles, const std::string& pawnToCapture,
+                     int moveNumber);
+    void savegameCmd(int round, const std::string& result);
+
+    // The thinking turn and its search modes (EnginePlay.cpp, EngineModes.cpp).
+    void play();
 
     bool xboard = false;
     bool computerWhite = false;

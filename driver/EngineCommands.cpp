@@ -47,3 +47,5 @@ void Engine::operatorCmd(int seconds) { operatorTime = seconds; }
 void Engine::postCmd() { post = true; }
 
 void Engine::nopostCmd() { post = false; }
+
+void Engine::stopThinking() {}
