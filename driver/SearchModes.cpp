@@ -1,18 +1,27 @@
 // The rule tables of the search modes: the first row that matches wins.
 #include "driver/SearchModes.h"
 
+#include <optional>
+
 namespace modes {
 
 namespace {
 bool between(int low, int value, int high) { return low < value && value < high; }
+
+// A pair of which at most one search finished: that one is accepted when its own rule holds,
+// otherwise the turn ends. Empty when both finished.
+std::optional<Step> unpaired(Probe s1, Probe s2, bool firstOk, bool secondOk) {
+    if (s1.finished && s2.finished) return std::nullopt;
+    if (s1.finished) return firstOk ? Step::AcceptFirst : Step::EndTurn;
+    if (s2.finished) return secondOk ? Step::AcceptSecond : Step::EndTurn;
+    return Step::EndTurn;
+}
 }  // namespace
 
 Step twoThreads(Probe s1, Probe s2, int e) {
     const bool lowOk = between(-INF, s1.value, e);
     const bool highOk = e < s2.value && s2.value <= INF - 1;
-    if (s1.finished && !s2.finished) return lowOk ? Step::AcceptFirst : Step::EndTurn;
-    if (!s1.finished && s2.finished) return highOk ? Step::AcceptSecond : Step::EndTurn;
-    if (!s1.finished) return Step::EndTurn;
+    if (auto single = unpaired(s1, s2, lowOk, highOk)) return *single;
     if (lowOk) return Step::AcceptFirst;
     if (highOk) return Step::AcceptSecond;
     if (s1.value >= e && s2.value <= e) return Step::AcceptFirst;
@@ -29,9 +38,7 @@ Step parallelAspiration(Probe s1, Probe s2, int e) {
     const int gamma = e + 2 * MARGIN;
     const bool lowOk = between(e - 2 * MARGIN, s1.value, e);
     const bool highOk = between(e, s2.value, gamma);
-    if (s1.finished && !s2.finished) return lowOk ? Step::AcceptFirst : Step::EndTurn;
-    if (!s1.finished && s2.finished) return highOk ? Step::AcceptSecond : Step::EndTurn;
-    if (!s1.finished) return Step::EndTurn;
+    if (auto single = unpaired(s1, s2, lowOk, highOk)) return *single;
     if (lowOk) return Step::AcceptFirst;
     if (highOk) return Step::AcceptSecond;
     if (s1.value >= e && s2.value <= e) return Step::AcceptFirst;
@@ -45,11 +52,9 @@ Window failLowSecond(int r1) { return {r1 - 2 * MARGIN, r1}; }
 
 Step parallelFailLow(Probe s1, Probe s2, int r1) {
     const int split = r1 - 2 * MARGIN;
-    if (s1.finished && !s2.finished) return s1.value < split ? Step::AcceptFirst : Step::EndTurn;
-    if (!s1.finished && s2.finished) {
-        return split < s2.value && s2.value <= r1 ? Step::AcceptSecond : Step::EndTurn;
+    if (auto single = unpaired(s1, s2, s1.value < split, split < s2.value && s2.value <= r1)) {
+        return *single;
     }
-    if (!s1.finished) return Step::EndTurn;
     if (s1.value < split) return Step::AcceptFirst;
     if (s2.value > split) return Step::AcceptSecond;
     if (s1.value >= split && s2.value <= split) return Step::AcceptFirst;
@@ -61,11 +66,9 @@ Window failHighSecond(int r2) { return {r2 + 2 * MARGIN, INF}; }
 
 Step parallelFailHigh(Probe s1, Probe s2, int r2) {
     const int split = r2 + 2 * MARGIN;
-    if (s1.finished && !s2.finished) {
-        return r2 <= s1.value && s1.value < split ? Step::AcceptFirst : Step::EndTurn;
+    if (auto single = unpaired(s1, s2, r2 <= s1.value && s1.value < split, s2.value > split)) {
+        return *single;
     }
-    if (!s1.finished && s2.finished) return s2.value > split ? Step::AcceptSecond : Step::EndTurn;
-    if (!s1.finished) return Step::EndTurn;
     if (s1.value < split) return Step::AcceptFirst;
     if (s2.value > split) return Step::AcceptSecond;
     if (s1.value >= split && s2.value <= split) return Step::AcceptFirst;
