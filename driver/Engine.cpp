@@ -43,9 +43,9 @@ int processorsSetting() {
 const std::array<Engine::CommandRow, 19> Engine::commandTable = {{
     {"quit", ANY_ITEMS, [](Engine&, const Items&) { return Outcome::QUIT; }},
     {"black", 1, &Engine::withoutArguments<&Engine::blackCmd>},
-    {"display", 1, nullptr},
+    {"display", 1, &Engine::withoutArguments<&Engine::displayCmd>},
     {"force", 1, &Engine::withoutArguments<&Engine::forceCmd>},
-    {"go", 1, nullptr},
+    {"go", 1, &Engine::withoutArguments<&Engine::goCmd>},
     {"level", 4,
      [](Engine& engine, const Items& c) {
          const auto moves = integer(c[1]), minutes = integer(c[2]), increment = integer(c[3]);
@@ -53,7 +53,7 @@ const std::array<Engine::CommandRow, 19> Engine::commandTable = {{
          engine.levelCmd(*moves, *minutes, *increment);
          return Outcome::DONE;
      }},
-    {"new", 1, nullptr},
+    {"new", 1, &Engine::withoutArguments<&Engine::newCmd>},
     {"nopost", 1, &Engine::withoutArguments<&Engine::nopostCmd>},
     {"operator", 2,
      [](Engine& engine, const Items& c) {
@@ -62,11 +62,35 @@ const std::array<Engine::CommandRow, 19> Engine::commandTable = {{
          engine.operatorCmd(*seconds);
          return Outcome::DONE;
      }},
-    {"ponder", 2, nullptr},
+    {"ponder", 2,
+     [](Engine& engine, const Items& c) {
+         engine.ponderCmd(c[1]);
+         return Outcome::DONE;
+     }},
     {"post", 1, &Engine::withoutArguments<&Engine::postCmd>},
-    {"savegame", 3, nullptr},
-    {"setboard", 7, nullptr},
-    {"setboard", 8, nullptr},
+    {"savegame", 3,
+     [](Engine& engine, const Items& c) {
+         const auto round = integer(c[1]);
+         if (!round) return Outcome::REFUSED;
+         engine.savegameCmd(*round, c[2]);
+         return Outcome::DONE;
+     }},
+    // The half-move clock (the second last item) is not used.
+    {"setboard", 7,
+     [](Engine& engine, const Items& c) {
+         const auto moveNumber = integer(c[6]);
+         if (!moveNumber) return Outcome::REFUSED;
+         engine.setboardCmd(c[1], c[2], c[3], c[4], *moveNumber);
+         return Outcome::DONE;
+     }},
+    // A board string that begins with a digit arrives as a number and a word: joined back.
+    {"setboard", 8,
+     [](Engine& engine, const Items& c) {
+         const auto moveNumber = integer(c[7]);
+         if (!moveNumber) return Outcome::REFUSED;
+         engine.setboardCmd(c[1] + c[2], c[3], c[4], c[5], *moveNumber);
+         return Outcome::DONE;
+     }},
     {"time", 2,
      [](Engine& engine, const Items& c) {
          const auto centiseconds = integer(c[1]);
@@ -81,13 +105,23 @@ const std::array<Engine::CommandRow, 19> Engine::commandTable = {{
          engine.timeCmd(*minutes, *seconds);
          return Outcome::DONE;
      }},
-    {"threads", 2, nullptr},
+    {"threads", 2,
+     [](Engine& engine, const Items& c) {
+         const auto mode = integer(c[1]);
+         if (!mode) return Outcome::REFUSED;
+         engine.threadsCmd(*mode);
+         return Outcome::DONE;
+     }},
     {"white", 1, &Engine::withoutArguments<&Engine::whiteCmd>},
-    {MOVE_TEXT, 1, nullptr},
+    {MOVE_TEXT, 1,
+     [](Engine& engine, const Items& c) {
+         engine.moveCmd(c[0]);
+         return Outcome::DONE;
+     }},
 }};
 
 Engine::Engine(std::istream& in, std::ostream& out, const std::filesystem::path& directory)
-    : in(in) {
+    : directory(directory), in(in) {
     const std::filesystem::path logPath = directory / LOG_FILE;
     log.open(logPath, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!log.is_open()) {
@@ -95,10 +129,14 @@ Engine::Engine(std::istream& in, std::ostream& out, const std::filesystem::path&
         throw std::runtime_error("cannot create the log file " + logPath.string() + ": " + reason);
     }
     Output::setStream(&out);
+    // With the mode still 0, "ponder off" stops no thread and "threads 1" prints nothing.
+    numberOfThreads = 0;
+    ponderCmd("off");
     postCmd();
     levelCmd(0, 5, 0);
     operatorCmd(0);
     numberOfProcessors = processorsSetting();
+    threadsCmd(1);
 }
 
 Engine::~Engine() { Output::setStream(nullptr); }
@@ -118,6 +156,7 @@ void Engine::start() {
         if (dispatch(command, numberOfItems) == Outcome::QUIT) break;
         numberOfItems = getCommand(st, command);
     }
+    stopThinking();
     closeLog();
 }
 

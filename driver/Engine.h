@@ -120,6 +120,7 @@ private:
     std::string gamePGN;
     std::string openingMoves;
     std::ofstream log;
+    std::filesystem::path directory;  // the working directory: log and game files
 
     std::istream& in;
 };

@@ -1,9 +1,15 @@
-// The command handlers of the Engine that set the sides, the clock, the time control and the
-// thinking output. Values are stored unchecked, negative ones included.
+// The command handlers of the Engine: the sides, the clock and time control, the thinking
+// output, pondering, the search mode, the board display and the opponent's moves, which are
+// tested for legality before they touch the game. Clock and mode values are stored unchecked,
+// negative ones included.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
 #include "driver/Engine.h"
+#include "search/Output.h"
+#include "search/Search.h"
 
 namespace {
 // Clock arithmetic in 64 bits, limited to the int range: a huge typed value gives a huge clock
@@ -12,6 +18,67 @@ int saturated(std::int64_t value) {
     if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+struct ModeName {
+    std::string_view printed;
+    std::string_view logged;  // the log keeps an older wording of mode 4
+};
+constexpr std::array<ModeName, 8> MODE_NAMES = {{
+    {"One thread, standard search", "One thread, standard search"},
+    {"Two threads, normal search", "Two threads, normal search"},
+    {"One thread, aspiration search", "One thread, aspiration search"},
+    {"Two threads, parallel aspiration search", "Two threads with aspiration search"},
+    {"One thread, binary alphabeta", "One thread, binary alphabeta"},
+    {"Two threads, triple alphabeta", "Two threads, triple alphabeta"},
+    {"One thread, sequencial search", "One thread, sequencial search"},
+    {"Two threads, standard search with parallel window search",
+     "Two threads, standard search with parallel window search"},
+}};
+
+std::string_view phaseWord(int gamePhase) {
+    switch (gamePhase) {
+        case Position::OPENING:
+            return "opening.";
+        case Position::MIDDLE_GAME:
+            return "middle game.";
+        case Position::ENDING:
+            return "ending.";
+        default:
+            return "mating.";
+    }
+}
+
+std::int8_t promotionPiece(char letter) {
+    switch (letter) {
+        case 'n':
+            return Position::WHITE_KNIGHT;
+        case 'b':
+            return Position::WHITE_BISHOP;
+        case 'r':
+            return Position::WHITE_ROOK;
+        case 'q':
+            return Position::WHITE_QUEEN;
+        default:
+            return Position::NO_PROMOTION;
+    }
+}
+
+// Makes `move` on `board` (the mover standing as White) when it is legal: one of the
+// generator's moves that leaves the mover's king unattacked. A promotion letter is part of a
+// move only when a pawn reaches the last rank. An illegal move leaves `board` as it was.
+bool makeLegalMove(Position& board, std::int16_t move, std::int8_t promotedPiece, bool lettered) {
+    std::array<std::int16_t, Position::MAX_GENERATED> moves;
+    const int n = board.generateMoves(moves.data(), false);
+    if (std::find(moves.begin(), moves.begin() + n, move) == moves.begin() + n) return false;
+    const int from = (move >> 6) & 63, to = move & 63;
+    const bool promotion = board.getPiece(from) == Position::WHITE_PAWN && Position::row[to] == 7;
+    if (lettered && !promotion) return false;
+    Position after = board;
+    after.makeMove(move, promotedPiece);
+    if (after.attackedWhiteKing()) return false;
+    board = after;
+    return true;
 }
 }  // namespace
 
@@ -48,4 +115,87 @@ void Engine::postCmd() { post = true; }
 
 void Engine::nopostCmd() { post = false; }
 
-void Engine::stopThinking() {}
+void Engine::newCmd() {
+    computerWhite = false;
+    moveOfWhite = true;
+    numberOfMoves = 0;
+    moveNumber = 1;
+    timeLeft = levelTime;
+    gamePGN = "";
+    openingMoves = "";
+    p.initPosition();
+    Search::resetNumberOfElements();
+    wasGo = true;
+}
+
+void Engine::goCmd() {
+    computerWhite = moveOfWhite;
+    wasGo = true;
+    play();
+}
+
+// Turning pondering off stops the pondering searches at once; nothing waits for them.
+void Engine::ponderCmd(const std::string& onOrOff) {
+    ponder = onOrOff == "on";
+    if (ponder || numberOfThreads <= 0) return;
+    if (s1) s1->stopIt();
+    if (s2 && numberOfThreads % 2 != 1) s2->stopIt();
+}
+
+// Only a change from a valid mode names the new one, and only to a person at the console.
+void Engine::threadsCmd(int mode) {
+    if (numberOfThreads > 0 && !xboard && mode >= 1 && mode <= 8) {
+        const ModeName& name = MODE_NAMES[mode - 1];
+        Output::write(std::string(name.printed) + "\n");
+        log << "Output:\n" << name.logged << '\n';
+    }
+    numberOfThreads = mode;
+}
+
+// The board as the engine's side sees it; the score is White's whichever side that is.
+void Engine::displayCmd() {
+    std::string text = computerWhite ? p.toStringInverted() : p.toString();
+    text += "Eval: " + std::to_string(p.evaluatePosition());
+    text += ", phase: ";
+    text += phaseWord(p.calculateGamePhase());
+    text += '\n';
+    writeOutput(text);
+}
+
+// A Black move is made as the mirrored White move on the turned-over board. An illegal move
+// changes nothing and is answered as the protocol does.
+void Engine::moveCmd(const std::string& stringMove) {
+    const bool white = moveOfWhite;
+    const auto row = [white](char digit) { return white ? digit - '1' : '8' - digit; };
+    const int from = 8 * row(stringMove[1]) + (stringMove[0] - 'a');
+    const int to = 8 * row(stringMove[3]) + (stringMove[2] - 'a');
+    const bool lettered = stringMove.size() == 5;
+    const std::int8_t promotedPiece =
+        lettered ? promotionPiece(stringMove[4]) : Position::NO_PROMOTION;
+    Position next = p;
+    if (!white) next.invertPosition();
+    if (!makeLegalMove(next, Position::createMove(from, to), promotedPiece, lettered)) {
+        writeOutput("Illegal move: " + stringMove + "\n");
+        return;
+    }
+    if (!white) next.invertPosition();
+    p = next;
+    moveOfWhite = !moveOfWhite;
+    if (!xboard) displayCmd();
+    if (white) {
+        if (moveNumber > 1) gamePGN += ' ';
+        gamePGN += std::to_string(moveNumber) + ". " + stringMove;
+    } else {
+        gamePGN += " " + stringMove;
+        if (moveNumber < std::numeric_limits<int>::max()) ++moveNumber;
+    }
+    openingMoves += stringMove;
+    if (wasGo) play();
+}
+
+// Even modes, and values outside the modes, may have a second pondering search.
+void Engine::stopThinking() {
+    if (!ponder) return;
+    if (s1) s1->stopIt();
+    if (s2 && numberOfThreads % 2 != 1) s2->stopIt();
+}

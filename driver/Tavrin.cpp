@@ -1,5 +1,6 @@
 // The process entry point: a log that cannot be created ends the program before any input is
-// read, with the reason on standard error and a failure status.
+// read, with the reason on standard error and a failure status; after the command loop every
+// search thread still running is asked to stop and waited for.
 #include "driver/Tavrin.h"
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "driver/Engine.h"
+#include "search/Search.h"
 
 namespace {
 std::unique_ptr<Engine> createEngine() {
@@ -29,6 +31,9 @@ int Tavrin::main() {
     const std::unique_ptr<Engine> engine = createEngine();
     if (!engine) return 1;
     engine->start();
+    // Pondering searches, and one a search mode left running, end at their next poll.
+    Search::stopAll();
+    Search::waitForAll();
     return 0;
 }
 
