@@ -97,7 +97,22 @@ private:
     void savegameCmd(int round, const std::string& result);
 
     // The thinking turn and its search modes (EnginePlay.cpp, EngineModes.cpp).
+    struct Turn {
+        std::int64_t startTime = 0;  // wall clock in ms; also the searches' time origin
+        int moveTime = 0;            // ms allotted to the turn
+        int e = 0;                   // the engine's score: the centre of the next windows
+        int bestMove = 0;            // a move code, a PV marker, or 0 for none yet
+        int maxDepth = 1;            // depth of the current iteration
+    };
+    class Deepening;  // the probes of the search modes
     void play();
+    bool bookMove(Turn& turn);
+    void deepen(Turn& turn);
+    void endTurn(const Turn& turn);
+    void chargeClock(const Turn& turn);
+    void startPondering(const Turn& turn);
+    void recordMove(const Turn& turn);
+    void writeClock();
 
     bool xboard = false;
     bool computerWhite = false;

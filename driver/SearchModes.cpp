@@ -34,6 +34,10 @@ Step aspiration(Probe s1, int e) {
     return s1.value <= e - MARGIN ? Step::FailLow : Step::FailHigh;
 }
 
+Window aspirationReSearch(Step failure, int r) {
+    return failure == Step::FailLow ? Window{-INF, r} : Window{r, INF};
+}
+
 Step parallelAspiration(Probe s1, Probe s2, int e) {
     const int gamma = e + 2 * MARGIN;
     const bool lowOk = between(e - 2 * MARGIN, s1.value, e);

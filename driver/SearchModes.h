@@ -34,6 +34,7 @@ Step twoThreads(Probe s1, Probe s2, int e);
 
 // Mode 3: one search of (e - 10, e + 10); FailLow re-searches (-INF, r), FailHigh (r, INF).
 Step aspiration(Probe s1, int e);
+Window aspirationReSearch(Step failure, int r);
 
 // Mode 4: s1 searches (e - 20, e), s2 (e, e + 20).
 Step parallelAspiration(Probe s1, Probe s2, int e);
