@@ -17,49 +17,12 @@
 #include <vector>
 
 #include "driver/Engine.h"
+#include "tests/driver/EngineInspector.h"
 
 namespace fs = std::filesystem;
 
-// The fields that the handlers built so far set.
-struct State {
-    int levelMoves = 0;
-    int levelTime = 300;
-    int timeLeft = 300;
-    int operatorTime = 0;
-    int numberOfMoves = 0;
-    bool post = true;
-    bool moveOfWhite = true;
-    bool wasGo = false;
-    bool ponder = false;
-    int numberOfThreads = 1;
-    int moveNumber = 0;
-    bool operator==(const State&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const State& s) {
-    return out << "{levelMoves " << s.levelMoves << ", levelTime " << s.levelTime << ", timeLeft "
-               << s.timeLeft << ", operatorTime " << s.operatorTime << ", numberOfMoves "
-               << s.numberOfMoves << ", post " << s.post << ", moveOfWhite " << s.moveOfWhite
-               << ", wasGo " << s.wasGo << ", ponder " << s.ponder << ", numberOfThreads "
-               << s.numberOfThreads << ", moveNumber " << s.moveNumber << "}";
-}
-
-class EngineInspector final {
-public:
-    static State state(const Engine& e) {
-        return {e.levelMoves,  e.levelTime, e.timeLeft, e.operatorTime,    e.numberOfMoves, e.post,
-                e.moveOfWhite, e.wasGo,     e.ponder,   e.numberOfThreads, e.moveNumber};
-    }
-    static int numberOfProcessors(const Engine& e) { return e.numberOfProcessors; }
-};
-
 namespace {
 const std::string BANNER(Engine::BANNER);
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string repeated(const std::string& item, int times) {
     std::string line;
