@@ -57,6 +57,7 @@ public:
     }
     static int numberOfProcessors(const Engine& e) { return e.numberOfProcessors; }
     static const Position& position(const Engine& e) { return e.p; }
+    static const std::filesystem::path& folder(const Engine& e) { return e.directory; }
     static void setComputerWhite(Engine& e, bool value) { e.computerWhite = value; }
     static void setGameRecord(Engine& e, const std::string& gamePGN) { e.gamePGN = gamePGN; }
     static void setSearches(Engine& e, std::shared_ptr<Search> s1, std::shared_ptr<Search> s2) {
