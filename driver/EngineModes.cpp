@@ -66,17 +66,11 @@ void Engine::deepen(Turn& turn) { Deepening(*this, turn).run(numberOfThreads); }
 void Engine::Deepening::run(int mode) {
     turn.bestMove = 0;
     turn.maxDepth = 1;
-    switch (mode) {
-        case 1: return mode1();
-        case 2: return mode2();
-        case 3: return mode3();
-        case 4: return mode4();
-        case 5: return mode5();
-        case 6: return mode6();
-        case 7: return mode7();
-        case 8: return mode8();
-        default: return;
-    }
+    using Mode = void (Deepening::*)();
+    static constexpr Mode MODES[] = {&Deepening::mode1, &Deepening::mode2, &Deepening::mode3,
+                                     &Deepening::mode4, &Deepening::mode5, &Deepening::mode6,
+                                     &Deepening::mode7, &Deepening::mode8};
+    if (mode >= 1 && mode <= 8) (this->*MODES[mode - 1])();
 }
 
 // One full-window search per depth; an unfinished one ends the turn with the previous move.
@@ -196,8 +190,8 @@ void Engine::Deepening::mode8() {
 }
 
 std::shared_ptr<Search> Engine::Deepening::newSearch(Window window, const char* name) const {
-    return Search::create(engine.p, window.alpha, window.beta, turn.maxDepth, name,
-                          turn.startTime, engine.xboard, engine.post, engine.computerWhite);
+    return Search::create(engine.p, window.alpha, window.beta, turn.maxDepth, name, turn.startTime,
+                          engine.xboard, engine.post, engine.computerWhite);
 }
 
 void Engine::Deepening::single(Window window, const char* name) {
@@ -250,13 +244,17 @@ void Engine::Deepening::accept(const Search& search) {
 // Modes 2 and 4: an accepted search or a diagnostic ends the depth; false ends the turn.
 bool Engine::Deepening::settle(Step step, const char* threads) {
     switch (step) {
-        case Step::AcceptFirst: accept(*s1); return true;
-        case Step::AcceptSecond: accept(*s2); return true;
-        case Step::Diagnostic:
-            engine.writeOutput(std::string("Should not have happend (threads ") + threads +
-                               ")!\n");
+        case Step::AcceptFirst:
+            accept(*s1);
             return true;
-        default: return false;
+        case Step::AcceptSecond:
+            accept(*s2);
+            return true;
+        case Step::Diagnostic:
+            engine.writeOutput(std::string("Should not have happend (threads ") + threads + ")!\n");
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -14,8 +14,8 @@ void Engine::play() {
     if (!computerWhite) p.invertPosition();
     Turn turn;
     turn.startTime = Search::now();
-    turn.moveTime = timecontrol::moveTime(
-        {levelMoves, levelTime, timeLeft, numberOfMoves, operatorTime});
+    turn.moveTime =
+        timecontrol::moveTime({levelMoves, levelTime, timeLeft, numberOfMoves, operatorTime});
     turn.e = p.evaluatePosition();
     if (!bookMove(turn)) deepen(turn);
     endTurn(turn);

@@ -44,6 +44,11 @@ TEST(SearchModes, AspirationWindow) {
     EXPECT_EQ(modes::aspiration(done(-9), 0), Step::AcceptFirst);
     EXPECT_EQ(modes::aspiration(done(-10), 0), Step::FailLow);
     EXPECT_EQ(modes::aspiration(done(10), 0), Step::FailHigh);
+    // The re-search opens the side that failed, from the failed value on.
+    EXPECT_EQ(modes::aspirationReSearch(Step::FailLow, -50).alpha, -30000);
+    EXPECT_EQ(modes::aspirationReSearch(Step::FailLow, -50).beta, -50);
+    EXPECT_EQ(modes::aspirationReSearch(Step::FailHigh, 40).alpha, 40);
+    EXPECT_EQ(modes::aspirationReSearch(Step::FailHigh, 40).beta, 30000);
 }
 
 TEST(SearchModes, ParallelAspirationFirstPair) {
