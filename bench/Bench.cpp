@@ -1,6 +1,7 @@
 // The benchmark: a fixed list of positions, each searched to a fixed depth by one search on an
 // emptied transposition table. One line per position, then "<nodes> nodes <nps> nps"; the node
-// total is the signature of the search tree. "--check <file>" compares it with a stored value.
+// total is the signature of the search tree. "--check <file>" compares it with a stored value,
+// "--trace" prints every search's report line, "--position N --depth D" times one search.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "board/Position.h"
+#include "search/Output.h"
 #include "search/Search.h"
 
 namespace {
@@ -65,23 +67,37 @@ Position setUp(const std::string& text, bool& whiteToMove) {
     return p;
 }
 
+struct Result {
+    std::int64_t nodes;
+    std::int16_t move;
+    int value;
+};
+
+// One search of a bench position on an emptied table, in protocol mode; `post` lets it print
+// its report line.
+Result searchOne(const BenchPosition& entry, int depth, bool post) {
+    Search::clearTT();
+    bool whiteToMove = true;
+    Position p = setUp(entry.board, whiteToMove);
+    auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, depth, "bench",
+                                 Search::now(), true, post, whiteToMove);
+    search->start();
+    search->join();
+    return {search->getNumberOfNodes(), search->getBestMove(), search->getBestValue()};
+}
+
 std::int64_t runAll() {
     std::int64_t total = 0;
     const std::int64_t started = Search::now();
     int number = 1;
     for (const BenchPosition& entry : POSITIONS) {
-        Search::clearTT();
+        const Result r = searchOne(entry, entry.depth, false);
+        total += r.nodes;
         bool whiteToMove = true;
-        Position p = setUp(entry.board, whiteToMove);
-        auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, entry.depth, "bench",
-                                     Search::now(), true, false, whiteToMove);
-        search->start();
-        search->join();
-        total += search->getNumberOfNodes();
-        std::cout << "position " << number++ << " depth " << entry.depth << " nodes "
-                  << search->getNumberOfNodes() << " move "
-                  << Position::moveToString(search->getBestMove(), whiteToMove) << " value "
-                  << search->getBestValue() << '\n';
+        setUp(entry.board, whiteToMove);
+        std::cout << "position " << number++ << " depth " << entry.depth << " nodes " << r.nodes
+                  << " move " << Position::moveToString(r.move, whiteToMove) << " value "
+                  << r.value << '\n';
     }
     const std::int64_t elapsed = Search::now() - started;
     std::cout << total << " nodes " << total * 1000 / (elapsed > 0 ? elapsed : 1) << " nps"
@@ -89,22 +105,67 @@ std::int64_t runAll() {
     return total;
 }
 
+// The whole report line of every position at its bench depth and one ply deeper, the time field
+// blanked: the full output that a change of speed alone must leave as it is.
+void trace() {
+    std::ostringstream lines;
+    Output::setStream(&lines);
+    for (int extra = 0; extra <= 1; ++extra) {
+        for (const BenchPosition& entry : POSITIONS) searchOne(entry, entry.depth + extra, true);
+    }
+    Output::setStream(nullptr);
+    std::istringstream in(lines.str());
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string depth, value, time, rest;
+        fields >> depth >> value >> time;
+        std::getline(fields, rest);
+        std::cout << "position " << number++ % std::size(POSITIONS) + 1 << ": " << depth << ' '
+                  << value << " -" << rest << '\n';
+    }
+}
+
+// One position at a chosen depth, its node count and speed (it follows every earlier search of
+// the same process in nothing, so it runs with the pawn cache empty).
+void timeOne(int number, int depth) {
+    const std::int64_t started = Search::now();
+    const Result r = searchOne(POSITIONS[number - 1], depth, false);
+    const std::int64_t elapsed = Search::now() - started;
+    std::cout << "position " << number << " depth " << depth << " nodes " << r.nodes << " ms "
+              << elapsed << " nps " << r.nodes * 1000 / (elapsed > 0 ? elapsed : 1) << std::endl;
+}
+
+int checkSignature(std::int64_t total, const char* path) {
+    std::ifstream file(path);
+    std::int64_t expected = -1;
+    if (!(file >> expected)) {
+        std::cerr << "cannot read the signature from " << path << '\n';
+        return 2;
+    }
+    if (expected != total) {
+        std::cerr << "signature " << total << " differs from the stored " << expected << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--trace" && argc == 2) {
+        trace();
+        return 0;
+    }
+    if (mode == "--position" && argc == 5 && std::string(argv[3]) == "--depth") {
+        const int number = std::stoi(argv[2]);
+        if (number < 1 || number > static_cast<int>(std::size(POSITIONS))) return 2;
+        timeOne(number, std::stoi(argv[4]));
+        return 0;
+    }
     const std::int64_t total = runAll();
     Search::waitForAll();
-    if (argc == 3 && std::string(argv[1]) == "--check") {
-        std::ifstream file(argv[2]);
-        std::int64_t expected = -1;
-        if (!(file >> expected)) {
-            std::cerr << "cannot read the signature from " << argv[2] << '\n';
-            return 2;
-        }
-        if (expected != total) {
-            std::cerr << "signature " << total << " differs from the stored " << expected << '\n';
-            return 1;
-        }
-    }
+    if (mode == "--check" && argc == 3) return checkSignature(total, argv[2]);
     return 0;
 }
