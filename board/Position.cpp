@@ -86,12 +86,20 @@ void Position::setBoard(bool whiteShort, bool whiteLong, bool blackShort, bool b
     pawnToCapture = enPassant;
 }
 
+namespace {
+// The first `count` entries of `from`; the stale entries of `to` past it stay as they are. A
+// select over all sixteen lets the compiler copy whole vectors instead of looping on the count.
+void copyList(std::array<int, 16>& to, const std::array<int, 16>& from, int count) {
+    for (int i = 0; i < 16; ++i) to[i] = i < count ? from[i] : to[i];
+}
+}  // namespace
+
 void Position::copyPosition(const Position& p) {
     chessboard = p.chessboard;
     numberOfWhitePieces = p.numberOfWhitePieces;
-    for (int i = 0; i < numberOfWhitePieces; ++i) whitePieces[i] = p.whitePieces[i];
+    copyList(whitePieces, p.whitePieces, numberOfWhitePieces);
     numberOfBlackPieces = p.numberOfBlackPieces;
-    for (int i = 0; i < numberOfBlackPieces; ++i) blackPieces[i] = p.blackPieces[i];
+    copyList(blackPieces, p.blackPieces, numberOfBlackPieces);
     whiteShortCastle = p.whiteShortCastle;
     whiteLongCastle = p.whiteLongCastle;
     blackShortCastle = p.blackShortCastle;

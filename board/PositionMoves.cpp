@@ -1,5 +1,6 @@
 // Making White's moves, turning the board over so the side to move stands as White again,
 // and move text. Every board change goes through setPiece, in the order that fixes the lists.
+#include <cstring>
 #include <utility>
 
 #include "board/Position.h"
@@ -79,17 +80,35 @@ void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
     setPiece(toSquare, mover);
 }
 
+namespace {
+// Each byte of `row` negated, eight squares at once: per byte ~x + 1, with the carry kept
+// inside the byte.
+std::uint64_t negateBytes(std::uint64_t row) {
+    constexpr std::uint64_t LOW7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr std::uint64_t ONES = 0x0101010101010101ull;
+    const std::uint64_t flipped = ~row;
+    return ((flipped & LOW7) + ONES) ^ (flipped & ~LOW7);
+}
+
+// The valid entries mirrored (square XOR 56); the stale ones past `count` stay as they are.
+void mirrorList(std::array<int, 16>& list, int count) {
+    for (int i = 0; i < 16; ++i) list[i] ^= i < count ? 56 : 0;
+}
+}  // namespace
+
 void Position::invertPosition() {
-    for (int s = 0; s < 32; ++s) {
-        const int t = s ^ 56;
-        const std::int8_t low = chessboard[s];
-        chessboard[s] = static_cast<std::int8_t>(-chessboard[t]);
-        chessboard[t] = static_cast<std::int8_t>(-low);
+    std::array<std::uint64_t, 8> rows;
+    std::memcpy(rows.data(), chessboard.data(), sizeof rows);
+    for (int r = 0; r < 4; ++r) {
+        const std::uint64_t low = rows[r];
+        rows[r] = negateBytes(rows[7 - r]);
+        rows[7 - r] = negateBytes(low);
     }
+    std::memcpy(chessboard.data(), rows.data(), sizeof rows);
     std::swap(whitePieces, blackPieces);
     std::swap(numberOfWhitePieces, numberOfBlackPieces);
-    for (int i = 0; i < numberOfWhitePieces; ++i) whitePieces[i] ^= 56;
-    for (int i = 0; i < numberOfBlackPieces; ++i) blackPieces[i] ^= 56;
+    mirrorList(whitePieces, numberOfWhitePieces);
+    mirrorList(blackPieces, numberOfBlackPieces);
     std::swap(whiteShortCastle, blackShortCastle);
     std::swap(whiteLongCastle, blackLongCastle);
     if (pawnToCapture != -1) pawnToCapture ^= 56;
