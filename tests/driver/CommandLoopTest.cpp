@@ -95,9 +95,14 @@ const std::vector<Transcript>& transcripts() {
                   "Bad command: e9e1\nBad command: e7e8Q\n",
          std::nullopt},
         {"IntegerArgumentsThatAreNoIntegers",
-         "level 40 abc 0\ntime x\ntime 5 :\noperator -\nlevel 40 5 0\nquit\n",
+         "level 40 abc 0\ntime x\ntime 5 :\noperator -\nthreads two\nsavegame one draw\n"
+         "setboard 8/8/4k3/8/8/4K3/8/8 w - - 0 x\nsetboard k7/8/8/8/8/8/8/7K w - - 0 +\n"
+         "level 40 5 0\nquit\n",
          BANNER + "Bad command: level 40 abc 0\nBad command: time x\nBad command: time 5 :\n"
-                  "Bad command: operator -\n",
+                  "Bad command: operator -\nBad command: threads two\n"
+                  "Bad command: savegame one draw\n"
+                  "Bad command: setboard 8 /8/4k3/8/8/4K3/8/8 w - - 0 x\n"
+                  "Bad command: setboard k7/8/8/8/8/8/8/7K w - - 0 +\n",
          std::nullopt},
         {"ItemsAreLoggedAsStored", "level 40 2.9 0 # fast\n'quoted text' 007\nquit\n",
          BANNER + "Bad command: ' 7\n",
