@@ -13,6 +13,7 @@
 #include "board/Position.h"
 #include "search/Search.h"
 #include "tests/driver/EngineInspector.h"
+#include "tests/driver/MalformedSetups.h"
 #include "tests/support/Boards.h"
 
 namespace {
@@ -146,62 +147,10 @@ TEST(Setup, EnPassantFieldWithoutItsPawnIsDropped) {
     }
 }
 
-struct Malformed {
-    std::string line;
-    std::string problem;
-};
-
-// Every refused line is answered once and leaves the game, the record and the sides as they
-// were. Items that begin with a digit reach the handler joined, as in "9/...".
-const std::vector<Malformed>& malformed() {
-    static const std::vector<Malformed> cases = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1",
-         "the board holds the character 'X'"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN0 w KQkq - 0 1",
-         "the board holds the character '0'"},
-        {"9/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "the board holds the character '9'"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\xc3\xa9 w - - 0 1",
-         "the board holds a character that is no piece letter, digit 1 to 8 or '/'"},
-        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
-         "rank 7 does not hold exactly 8 squares"},
-        {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
-         "rank 7 does not hold exactly 8 squares"},
-        {"rnbqkbnr/pppppppp/45/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
-         "rank 6 does not hold exactly 8 squares"},
-        {"rnbqkbnr//8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "rank 7 does not hold exactly 8 squares"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w - - 0 1",
-         "rank 1 does not hold exactly 8 squares"},
-        {"rnbqkbnr/pppppppp/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "the board has fewer than 8 ranks"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w - - 0 1",
-         "the board has more than 8 ranks"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w - - 0 1",
-         "the board has more than 8 ranks"},
-        {"rnbqkbnr/pppppppp/8/8/8/P7/PPPPPPPP/RNBQKBNR w - - 0 1", "White has more than 16 pieces"},
-        {"rnbqkbnr/pppppppp/p7/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "Black has more than 16 pieces"},
-        {"4k3/8/8/8/8/8/8/8 w - - 0 1", "White does not have exactly one king"},
-        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "White does not have exactly one king"},
-        {"8/8/8/8/8/8/8/4K3 w - - 0 1", "Black does not have exactly one king"},
-        {"2k1k3/8/8/8/8/8/8/4K3 w - - 0 1", "Black does not have exactly one king"},
-        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn stands on rank 1 or rank 8"},
-        {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "a pawn stands on rank 1 or rank 8"},
-        {"4k3/8/8/8/8/8/8/4K3 w - e4 0 1",
-         "the en-passant field is neither - nor a square on rank 3 or 6"},
-        {"4k3/8/8/8/8/8/8/4K3 w - i3 0 1",
-         "the en-passant field is neither - nor a square on rank 3 or 6"},
-        {"4k3/8/8/8/8/8/8/4K3 w - e3e 0 1",
-         "the en-passant field is neither - nor a square on rank 3 or 6"},
-        {"4k3/8/8/8/8/8/8/4K3 w - 3 0 1",
-         "the en-passant field is neither - nor a square on rank 3 or 6"},
-        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "the side not to move is in check"},
-        {"4k3/4r3/8/8/8/8/8/4K3 b - - 0 1", "the side not to move is in check"},
-    };
-    return cases;
-}
-
 TEST(Setup, MalformedLinesAreRefusedWithoutAChange) {
     const std::string game = "new\nforce\ne2e4\nlevel 40 5 0\n";
     for (const bool xboard : {false, true}) {
-        for (const Malformed& c : malformed()) {
+        for (const MalformedSetup& c : malformedSetups()) {
             SCOPED_TRACE(c.line);
             const std::string setup = (xboard ? "xboard\n" : "") + game;
             const Session before(setup);
