@@ -20,6 +20,7 @@ void removeFromList(std::array<int, 16>& list, int& count, int square) {
 
 void Position::setPiece(int square, std::int8_t piece) {
     const std::int8_t old = chessboard[square];
+    placeBits(square, piece);
     if (piece == EMPTY_SQUARE) {
         if (old > 0) {
             whiteMaterial -= pieceValue[old];
@@ -75,6 +76,8 @@ void Position::initPosition() {
 void Position::setBoard(bool whiteShort, bool whiteLong, bool blackShort, bool blackLong,
                         int enPassant) {
     chessboard.fill(EMPTY_SQUARE);
+    whiteSquares = 0;
+    blackSquares = 0;
     numberOfWhitePieces = 0;
     numberOfBlackPieces = 0;
     whiteMaterial = 0;
@@ -96,6 +99,8 @@ void copyList(std::array<int, 16>& to, const std::array<int, 16>& from, int coun
 
 void Position::copyPosition(const Position& p) {
     chessboard = p.chessboard;
+    whiteSquares = p.whiteSquares;
+    blackSquares = p.blackSquares;
     numberOfWhitePieces = p.numberOfWhitePieces;
     copyList(whitePieces, p.whitePieces, numberOfWhitePieces);
     numberOfBlackPieces = p.numberOfBlackPieces;

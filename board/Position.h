@@ -175,6 +175,16 @@ public:
 
 private:
     void middleGameRules(int& eval) const;
+    bool attackedBy(int square, int sign) const;
+    // Squares of each colour, bit n for square n: the board's occupancy, kept in step with
+    // chessboard by every change of it, so attack tests can skip empty squares.
+    std::uint64_t whiteSquares = 0;
+    std::uint64_t blackSquares = 0;
+    void placeBits(int square, std::int8_t piece) {
+        const std::uint64_t bit = std::uint64_t{1} << square;
+        whiteSquares = (whiteSquares & ~bit) | (piece > 0 ? bit : 0);
+        blackSquares = (blackSquares & ~bit) | (piece < 0 ? bit : 0);
+    }
 };
 
 static_assert(std::is_trivially_copyable_v<Position>);

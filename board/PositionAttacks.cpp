@@ -1,7 +1,8 @@
 // Read-only queries of a Position: whether a square is attacked by one colour, whether the
 // white king stands attacked, the mobility of each side's knights, bishops, rooks and queens,
 // and whether a white piece is attacked by a cheaper black one. All walk the precomputed move
-// tables, allocate nothing and stop at the first attacker they find.
+// tables or masks, allocate nothing and stop at the first attacker they find.
+#include "board/Bitboards.h"
 #include "board/Position.h"
 
 namespace {
@@ -25,34 +26,6 @@ bool sliderOnRays(const Board& board, const tables::RaySet& rays, std::int8_t sl
         if (piece == slider || piece == queen) return true;
     }
     return false;
-}
-
-bool pieceOnList(const Board& board, const tables::SquareList& list, std::int8_t piece) {
-    for (int i = 0; i < list.count; ++i) {
-        if (board[list.squares[i]] == piece) return true;
-    }
-    return false;
-}
-
-// Attack test for the colour `sign` (+1 White, -1 Black). The pawn squares are the two
-// diagonal neighbours one rank behind the square as the attacker advances; the row guard keeps
-// them on the board and the column guards keep them on the neighbouring files.
-bool attackedBy(const Board& board, int square, int sign) {
-    const auto own = [sign](std::int8_t whiteCode) {
-        return static_cast<std::int8_t>(sign * whiteCode);
-    };
-    const bool pawnRowOk = sign > 0 ? Position::row[square] >= 2 : Position::row[square] <= 5;
-    if (pawnRowOk) {
-        const int behind = square - 8 * sign;
-        const std::int8_t pawn = own(Position::WHITE_PAWN);
-        if (Position::column[square] > 0 && board[behind - 1] == pawn) return true;
-        if (Position::column[square] <= 6 && board[behind + 1] == pawn) return true;
-    }
-    const std::int8_t queen = own(Position::WHITE_QUEEN);
-    return sliderOnRays(board, Position::bishopMoves[square], own(Position::WHITE_BISHOP), queen) ||
-           pieceOnList(board, Position::knightMoves[square], own(Position::WHITE_KNIGHT)) ||
-           sliderOnRays(board, Position::rookMoves[square], own(Position::WHITE_ROOK), queen) ||
-           pieceOnList(board, Position::kingMoves[square], own(Position::WHITE_KING));
 }
 
 // Empty squares before each ray's first piece, plus one per ray whose first piece is the
@@ -125,13 +98,49 @@ bool attacksHigherWhite(const Board& board, int s) {
 
 }  // namespace
 
-bool Position::attackedSquareByBlack(int square) const {
-    return attackedBy(chessboard, square, -1);
+// Attack test for the colour `sign` (+1 White, -1 Black). The pawn squares are the two
+// diagonal neighbours one rank behind the square as the attacker advances; the row guard keeps
+// them on the board and the column guards keep them on the neighbouring files. The other
+// pieces are looked for only on squares the attacker occupies, and a ray is followed to its
+// first occupied square at once.
+bool Position::attackedBy(int square, int sign) const {
+    using namespace bitboards;
+    const Board& board = chessboard;
+    const auto own = [sign](std::int8_t whiteCode) {
+        return static_cast<std::int8_t>(sign * whiteCode);
+    };
+    const bool pawnRowOk = sign > 0 ? row[square] >= 2 : row[square] <= 5;
+    if (pawnRowOk) {
+        const int behind = square - 8 * sign;
+        const std::int8_t pawn = own(WHITE_PAWN);
+        if (column[square] > 0 && board[behind - 1] == pawn) return true;
+        if (column[square] <= 6 && board[behind + 1] == pawn) return true;
+    }
+    const Bits attackers = sign > 0 ? whiteSquares : blackSquares;
+    const std::int8_t knight = own(WHITE_KNIGHT);
+    for (Bits b = knightTargets[square] & attackers; b != 0; b &= b - 1) {
+        if (board[std::countr_zero(b)] == knight) return true;
+    }
+    const std::int8_t king = own(WHITE_KING);
+    for (Bits b = kingTargets[square] & attackers; b != 0; b &= b - 1) {
+        if (board[std::countr_zero(b)] == king) return true;
+    }
+    const Rays& lines = rays[square];
+    if ((lines.all & attackers) == 0) return false;
+    const Bits occupied = whiteSquares | blackSquares;
+    const std::int8_t queen = own(WHITE_QUEEN);
+    const std::int8_t bishop = own(WHITE_BISHOP), rook = own(WHITE_ROOK);
+    for (int d = 0; d < DIRECTIONS; ++d) {
+        if ((lines.ray[d] & attackers) == 0) continue;
+        const std::int8_t piece = board[nearest(lines.ray[d] & occupied, d)];
+        if (piece == queen || piece == (diagonal(d) ? bishop : rook)) return true;
+    }
+    return false;
 }
 
-bool Position::attackedSquareByWhite(int square) const {
-    return attackedBy(chessboard, square, +1);
-}
+bool Position::attackedSquareByBlack(int square) const { return attackedBy(square, -1); }
+
+bool Position::attackedSquareByWhite(int square) const { return attackedBy(square, +1); }
 
 // Finds the king through the list (whiteKingSquare may be stale). A board without a white
 // king, possible only after a set-up, has no king to attack: false.

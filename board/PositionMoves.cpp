@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "board/Bitboards.h"
 #include "board/Position.h"
 
 namespace {
@@ -105,6 +106,9 @@ void Position::invertPosition() {
         rows[7 - r] = negateBytes(low);
     }
     std::memcpy(chessboard.data(), rows.data(), sizeof rows);
+    const std::uint64_t whiteBefore = whiteSquares;
+    whiteSquares = bitboards::flipRanks(blackSquares);
+    blackSquares = bitboards::flipRanks(whiteBefore);
     std::swap(whitePieces, blackPieces);
     std::swap(numberOfWhitePieces, numberOfBlackPieces);
     mirrorList(whitePieces, numberOfWhitePieces);

@@ -1,0 +1,84 @@
+// Square sets as 64-bit words (bit n is square n) and the constant masks that let the attack
+// tests look only where a piece stands: knight and king targets and the eight rays of every
+// square. Computed at compile time from the same geometry as the move tables.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace bitboards {
+
+using Bits = std::uint64_t;
+
+constexpr Bits bit(int square) { return Bits{1} << square; }
+
+// Rank r of the word moves to rank 7 - r: the board seen from the other side.
+constexpr Bits flipRanks(Bits b) {
+    b = ((b >> 8) & 0x00ff00ff00ff00ffull) | ((b & 0x00ff00ff00ff00ffull) << 8);
+    b = ((b >> 16) & 0x0000ffff0000ffffull) | ((b & 0x0000ffff0000ffffull) << 16);
+    return (b >> 32) | (b << 32);
+}
+
+// The directions of the rays. The first four run towards higher squares, so the nearest
+// square of a ray's set is its lowest bit; for the other four it is the highest.
+enum Direction { NORTH, EAST, NORTH_EAST, NORTH_WEST, SOUTH, WEST, SOUTH_WEST, SOUTH_EAST };
+constexpr int DIRECTIONS = 8;
+constexpr bool diagonal(int d) { return d == NORTH_EAST || d == NORTH_WEST || d >= SOUTH_WEST; }
+
+constexpr int nearest(Bits set, int direction) {
+    return direction < SOUTH ? std::countr_zero(set) : 63 - std::countl_zero(set);
+}
+
+constexpr Bits stepMask(int square, const int (&deltas)[8][2]) {
+    Bits mask = 0;
+    for (const auto& d : deltas) {
+        const int r = square / 8 + d[0], c = square % 8 + d[1];
+        if (r >= 0 && r < 8 && c >= 0 && c < 8) mask |= bit(r * 8 + c);
+    }
+    return mask;
+}
+
+constexpr std::array<Bits, 64> makeSteps(const int (&deltas)[8][2]) {
+    std::array<Bits, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = stepMask(s, deltas);
+    return t;
+}
+
+constexpr int KNIGHT_DELTAS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr int KING_DELTAS[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
+                                   {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+inline constexpr std::array<Bits, 64> knightTargets = makeSteps(KNIGHT_DELTAS);
+inline constexpr std::array<Bits, 64> kingTargets = makeSteps(KING_DELTAS);
+
+struct Rays {
+    std::array<Bits, DIRECTIONS> ray{};
+    Bits all = 0;
+};
+
+constexpr std::array<Rays, 64> makeRays() {
+    constexpr int deltas[DIRECTIONS][2] = {{1, 0},  {0, 1},  {1, 1},   {1, -1},
+                                           {-1, 0}, {0, -1}, {-1, -1}, {-1, 1}};
+    std::array<Rays, 64> t{};
+    for (int s = 0; s < 64; ++s) {
+        for (int d = 0; d < DIRECTIONS; ++d) {
+            int r = s / 8 + deltas[d][0], c = s % 8 + deltas[d][1];
+            for (; r >= 0 && r < 8 && c >= 0 && c < 8; r += deltas[d][0], c += deltas[d][1]) {
+                t[s].ray[d] |= bit(r * 8 + c);
+            }
+            t[s].all |= t[s].ray[d];
+        }
+    }
+    return t;
+}
+
+inline constexpr std::array<Rays, 64> rays = makeRays();
+
+static_assert(flipRanks(bit(0)) == bit(56) && flipRanks(bit(29)) == bit(37));
+static_assert(knightTargets[0] == (bit(10) | bit(17)) && kingTargets[63] == 0x40c0000000000000ull);
+static_assert(nearest(rays[0].ray[NORTH], NORTH) == 8 && nearest(rays[63].ray[SOUTH], SOUTH) == 55);
+static_assert(std::popcount(rays[27].all) == 27);
+
+}  // namespace bitboards
