@@ -275,7 +275,7 @@ struct StopCase {
     bool s2Stopped;
 };
 
-TEST(ConcurrentPondering, PonderAndTheEndOfTheSessionStopTheSearchesOfTheMode) {
+TEST(ConcurrentStopThinking, PonderAndTheEndOfTheSessionStopTheSearchesOfTheMode) {
     const std::vector<StopCase> cases = {
         {"", false, false},  // pondering off: the end stops nothing
         {"ponder on\nthreads 2", true, true},
