@@ -5,9 +5,17 @@
 
 #include "search/Search.h"
 
+// A row is read only up to its first entry that is not a move (0 or a PV marker): that entry
+// ends the line, and whatever follows it is left over from earlier nodes and never read. So a
+// row is emptied by its first entry alone, and a line is copied up to its end.
 void Search::takeLine(int depth, std::int16_t move) {
-    pv[depth][0] = move;
-    std::copy(pv[depth + 1].begin(), pv[depth + 1].end() - 1, pv[depth].begin() + 1);
+    Row& line = pv[depth];
+    const Row& childLine = pv[depth + 1];
+    line[0] = move;
+    for (int i = 0; i < MAX_NUMBER_OF_MOVES - 1; ++i) {
+        line[i + 1] = childLine[i];
+        if (childLine[i] <= 0) break;
+    }
 }
 
 // The root's moves tried against the game history, in the generator's order, legal or not.
@@ -128,7 +136,7 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
     Row& childLine = pv[depth + 1];
     for (int i = 0; i < numberOfMoves; ++i) {
         if (stopped()) return 0;
-        for (int j = 0; j < MAX_NUMBER_OF_MOVES && childLine[j] != 0; ++j) childLine[j] = 0;
+        childLine[0] = 0;
         ++numberOfNodes;
         next.copyPosition(here);
         next.makeMove(list[i], Position::WHITE_QUEEN);

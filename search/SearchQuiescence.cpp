@@ -53,7 +53,7 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
     int merit = forced ? mb : -INFINITY;
     for (int i = 0; i < numberOfMoves && merit < beta; ++i) {
         if (stopped()) return 0;
-        pv[depth + 1].fill(0);
+        pv[depth + 1][0] = 0;
         ++numberOfNodes;
         next.copyPosition(here);
         next.makeMove(list[i], Position::WHITE_QUEEN);
