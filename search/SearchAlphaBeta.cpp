@@ -64,8 +64,11 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
     // 1. Stop request.
     if (stopped()) return 0;
 
-    // 2. Check extension: a node in check is searched one ply deeper and never passes.
+    // 2. Check extension: a node in check is searched one ply deeper and never passes. The
+    // table's line is on its way from memory meanwhile.
     Position& here = ps[depth];
+    const int hashCode = here.getHashCode();
+    tt.prefetch(hashCode);
     const bool inCheck = here.attackedWhiteKing();
     if (inCheck) {
         ++maxDepth;
@@ -73,7 +76,6 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
     }
 
     // 3. Probe: one whole entry stored under this code, or a miss.
-    const int hashCode = here.getHashCode();
     const Transposition::Entry entry = tt.lookup(hashCode);
     const bool hit = entry.index >= 0;
     const int height = hit ? entry.height : 0;

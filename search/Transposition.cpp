@@ -1,9 +1,11 @@
 // The shared transposition table: replacement rule, lock-free whole-entry lookups (a seqlock per
-// group of slots) and clearing. Memory comes from calloc, zeroed and untouched until used, so
+// cache line of slots) and clearing. Memory comes from calloc, zeroed and untouched until used, so
 // building the table costs nothing at start-up.
 #include "search/Transposition.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -14,11 +16,19 @@ std::atomic_ref<T> atom(T& value) {
     return std::atomic_ref<T>(value);
 }
 
-template <typename T>
-T* allocateZeroed(std::size_t count) {
-    void* memory = std::calloc(count, sizeof(T));
+// Zeroed memory: calloc hands out fresh pages that the system zeroes on first touch, so a slot
+// never used costs nothing.
+void* allocateZeroed(std::size_t count, std::size_t size) {
+    void* memory = std::calloc(count, size);
     if (memory == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(memory);
+    return memory;
+}
+
+// The first whole line in a block over-allocated by one line.
+template <typename Line>
+Line* firstLine(void* block) {
+    auto address = reinterpret_cast<std::uintptr_t>(block);
+    return reinterpret_cast<Line*>((address + sizeof(Line) - 1) / sizeof(Line) * sizeof(Line));
 }
 
 // The getters' view: what getIndex of this thread read last.
@@ -31,17 +41,14 @@ static_assert(std::atomic_ref<std::uint16_t>::is_always_lock_free);
 
 Transposition::Transposition(int size)
     : size(size),
-      groups((size + GROUP_SLOTS - 1) / GROUP_SLOTS),
-      chunks((groups + CHUNK_GROUPS - 1) / CHUNK_GROUPS),
-      words(allocateZeroed<std::uint64_t>(size)),
-      tags(allocateZeroed<std::uint16_t>(size)),
-      sequences(allocateZeroed<std::uint32_t>(groups)),
-      dirtyChunks(allocateZeroed<std::uint8_t>(chunks)) {}
+      numberOfLines((size + LINE_SLOTS - 1) / LINE_SLOTS),
+      chunks((numberOfLines + CHUNK_LINES - 1) / CHUNK_LINES),
+      block(allocateZeroed(static_cast<std::size_t>(numberOfLines) + 1, sizeof(Line))),
+      lines(firstLine<Line>(block)),
+      dirtyChunks(static_cast<std::uint8_t*>(allocateZeroed(static_cast<std::size_t>(chunks), 1))) {}
 
 Transposition::~Transposition() {
-    std::free(words);
-    std::free(tags);
-    std::free(sequences);
+    std::free(block);
     std::free(dirtyChunks);
 }
 
@@ -59,32 +66,34 @@ std::uint16_t Transposition::packTag(int height, std::int8_t flag) {
 
 void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move) {
     std::lock_guard<std::mutex> guard(lock);
-    int s = slotOf(hashCode);
+    const int s = slotOf(hashCode);
+    Line& line = lines[s / LINE_SLOTS];
+    const int k = s % LINE_SLOTS;
     auto height = static_cast<std::int8_t>(depth);
-    auto oldTag = static_cast<std::uint16_t>(~atom(tags[s]).load(std::memory_order_relaxed));
+    auto oldTag = static_cast<std::uint16_t>(~atom(line.tags[k]).load(std::memory_order_relaxed));
     auto oldHeight = static_cast<std::int8_t>(oldTag & 0xff);
     auto oldFlag = static_cast<std::int8_t>(oldTag >> 8);
     // Deeper wins; an equally deep entry gives way unless it is exact.
     if (height < oldHeight || (height == oldHeight && oldFlag == EXACT_VALUE)) return;
 
-    std::uint32_t& sequence = sequences[s / GROUP_SLOTS];
-    std::uint32_t count = atom(sequence).load(std::memory_order_relaxed);
-    atom(sequence).store(count + 1, std::memory_order_relaxed);
-    atom(words[s]).store(packWord(hashCode, merit, move), std::memory_order_release);
-    atom(tags[s]).store(packTag(height, flag), std::memory_order_release);
-    atom(sequence).store(count + 2, std::memory_order_release);
-    dirtyChunks[s / GROUP_SLOTS / CHUNK_GROUPS] = 1;
+    std::uint32_t count = atom(line.sequence).load(std::memory_order_relaxed);
+    atom(line.sequence).store(count + 1, std::memory_order_relaxed);
+    atom(line.words[k]).store(packWord(hashCode, merit, move), std::memory_order_release);
+    atom(line.tags[k]).store(packTag(height, flag), std::memory_order_release);
+    atom(line.sequence).store(count + 2, std::memory_order_release);
+    dirtyChunks[s / LINE_SLOTS / CHUNK_LINES] = 1;
 }
 
 Transposition::Entry Transposition::lookup(int hashCode) const {
-    int s = slotOf(hashCode);
-    std::uint32_t& sequence = sequences[s / GROUP_SLOTS];
+    const int s = slotOf(hashCode);
+    Line& line = lines[s / LINE_SLOTS];
+    const int k = s % LINE_SLOTS;
     // Release stores and acquire loads of the slot (no fences): a reader that sees any word of
     // a store also sees that store's odd count when it reads the count again.
-    std::uint32_t before = atom(sequence).load(std::memory_order_acquire);
-    std::uint64_t word = atom(words[s]).load(std::memory_order_acquire);
-    auto tag = static_cast<std::uint16_t>(~atom(tags[s]).load(std::memory_order_acquire));
-    std::uint32_t after = atom(sequence).load(std::memory_order_relaxed);
+    std::uint32_t before = atom(line.sequence).load(std::memory_order_acquire);
+    std::uint64_t word = atom(line.words[k]).load(std::memory_order_acquire);
+    auto tag = static_cast<std::uint16_t>(~atom(line.tags[k]).load(std::memory_order_acquire));
+    std::uint32_t after = atom(line.sequence).load(std::memory_order_relaxed);
     // A store in progress or in between makes the read a miss rather than a mixture.
     if ((before & 1) != 0 || before != after) return {};
 
@@ -98,24 +107,22 @@ Transposition::Entry Transposition::lookup(int hashCode) const {
     return entry;
 }
 
-void Transposition::clearGroup(int group) {
-    std::uint32_t& sequence = sequences[group];
-    std::uint32_t count = atom(sequence).load(std::memory_order_relaxed);
-    atom(sequence).store(count + 1, std::memory_order_relaxed);
-    int end = group * GROUP_SLOTS + GROUP_SLOTS < size ? group * GROUP_SLOTS + GROUP_SLOTS : size;
-    for (int s = group * GROUP_SLOTS; s < end; ++s) {
-        atom(words[s]).store(0, std::memory_order_release);
-        atom(tags[s]).store(0, std::memory_order_release);
+void Transposition::clearLine(Line& line) {
+    std::uint32_t count = atom(line.sequence).load(std::memory_order_relaxed);
+    atom(line.sequence).store(count + 1, std::memory_order_relaxed);
+    for (int k = 0; k < LINE_SLOTS; ++k) {
+        atom(line.words[k]).store(0, std::memory_order_release);
+        atom(line.tags[k]).store(0, std::memory_order_release);
     }
-    atom(sequence).store(count + 2, std::memory_order_release);
+    atom(line.sequence).store(count + 2, std::memory_order_release);
 }
 
 void Transposition::clear() {
     std::lock_guard<std::mutex> guard(lock);
     for (int chunk = 0; chunk < chunks; ++chunk) {
         if (dirtyChunks[chunk] == 0) continue;
-        int end = (chunk + 1) * CHUNK_GROUPS < groups ? (chunk + 1) * CHUNK_GROUPS : groups;
-        for (int group = chunk * CHUNK_GROUPS; group < end; ++group) clearGroup(group);
+        const int end = std::min((chunk + 1) * CHUNK_LINES, numberOfLines);
+        for (int l = chunk * CHUNK_LINES; l < end; ++l) clearLine(lines[l]);
         dirtyChunks[chunk] = 0;
     }
 }

@@ -1,6 +1,6 @@
 // The transposition table that every search thread shares: one slot per hash code, no probing,
 // depth-preferred replacement. Stores and clearing take the table's lock; lookups take none and
-// are kept whole by a sequence count per group of slots.
+// are kept whole by a sequence count per cache line of slots.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,14 @@ public:
     // The entry stored under `hashCode`, read whole, or a miss. Safe against concurrent stores.
     Entry lookup(int hashCode) const;
     void clear();
+    // Starts fetching the line of `hashCode` into the cache; a hint with no visible effect.
+    void prefetch(int hashCode) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(&lines[slotOf(hashCode) / LINE_SLOTS]);
+#else
+        (void)hashCode;
+#endif
+    }
 
     // Thin wrappers over the calling thread's last lookup: getIndex reads the slot once and the
     // getters hand out that same read, so a concurrent store cannot mix two entries.
@@ -51,19 +59,28 @@ private:
     // Slot word, 64 bits:  code (bits 32-63) | merit (16-31) | best move (0-15).
     // Tag word, 16 bits:   ~flag (bits 8-15) | ~height (0-7), so an empty slot
     //                      (height -1, flag NO_VALUE) is all zero bits, as calloc leaves it.
-    static constexpr int GROUP_SLOTS = 16;   // slots under one sequence count
-    static constexpr int CHUNK_GROUPS = 64;  // groups under one "written since clear" mark
+    // Six slots and the sequence count that guards them share one 64-byte cache line, so a
+    // lookup costs one memory access:
+    //   bytes 0-3 sequence (odd while a store or clear rewrites the line) | 4-15 six tags |
+    //   16-63 six slot words.
+    static constexpr int LINE_SLOTS = 6;
+    struct alignas(64) Line {
+        std::uint32_t sequence;
+        std::uint16_t tags[LINE_SLOTS];
+        std::uint64_t words[LINE_SLOTS];
+    };
+    static_assert(sizeof(Line) == 64);
+    static constexpr int CHUNK_LINES = 256;  // lines under one "written since clear" mark
 
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);
-    void clearGroup(int group);
+    void clearLine(Line& line);
 
     int size;
-    int groups;
+    int numberOfLines;
     int chunks;
-    std::uint64_t* words;
-    std::uint16_t* tags;
-    std::uint32_t* sequences;   // odd while a store or clear rewrites the group
+    void* block;  // as calloc returned it; `lines` starts at its first 64-byte boundary
+    Line* lines;
     std::uint8_t* dirtyChunks;  // under `lock` only: lets clear skip untouched memory
     std::mutex lock;
 };
