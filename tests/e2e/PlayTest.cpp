@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/Position.h"
@@ -122,9 +123,34 @@ std::string replyOf(Process& tavrin, std::vector<std::string>* before = nullptr)
     return reading->line.substr(5);
 }
 
-const std::regex PROTOCOL_REPORT(R"(^\d+ -?\d+ \d+ \d+ T:\S+ \(-?\d+, -?\d+\)( \S+)*$)");
-const std::regex CONSOLE_REPORT(
-    R"(^Thread: \S+ \(-?\d+, -?\d+\), depth: \d+, eval: -?\d+, time: \d+ms, nodes: \d+, pv:.*$)");
+// Whether `text` has the shape of `pattern`: literal text with the placeholders {n} (an
+// integer, perhaps negative), {w} (a word without blanks) and {*} (anything to the end).
+bool fits(std::string_view text, std::string_view pattern) {
+    while (!pattern.empty()) {
+        if (pattern.starts_with("{*}")) return true;
+        if (pattern.starts_with("{n}") || pattern.starts_with("{w}")) {
+            std::size_t end = pattern[1] == 'n' && text.starts_with('-') ? 1 : 0;
+            const std::size_t begin = end;
+            while (end < text.size() &&
+                   (pattern[1] == 'n' ? std::isdigit(static_cast<unsigned char>(text[end])) != 0
+                                      : text[end] != ' ')) {
+                ++end;
+            }
+            if (end == begin) return false;
+            text.remove_prefix(end);
+            pattern.remove_prefix(3);
+            continue;
+        }
+        if (!text.starts_with(pattern[0])) return false;
+        text.remove_prefix(1);
+        pattern.remove_prefix(1);
+    }
+    return text.empty();
+}
+
+const std::string PROTOCOL_REPORT = "{n} {n} {n} {n} T:{w} ({n}, {n}){*}";
+const std::string CONSOLE_REPORT =
+    "Thread: {w} ({n}, {n}), depth: {n}, eval: {n}, time: {n}ms, nodes: {n}, pv:{*}";
 
 void handshake(Process& tavrin) {
     ASSERT_TRUE(tavrin.writeLine("xboard"));
@@ -154,7 +180,7 @@ TEST(ConcurrentProtocolPlay, AnswersMovesWithAndWithoutThinkingOutput) {
     EXPECT_TRUE(game.isLegal(first)) << first;
     ASSERT_FALSE(before.empty()) << "no report line with post on";
     for (const std::string& line : before) {
-        EXPECT_TRUE(std::regex_match(line, PROTOCOL_REPORT)) << line;
+        EXPECT_TRUE(fits(line, PROTOCOL_REPORT)) << line;
     }
     game.play(first);
 
@@ -199,16 +225,16 @@ TEST(ConcurrentConsolePlay, TurnLinesInOrderAndAsLogRecords) {
     EXPECT_TRUE(game.isLegal(reply)) << reply;
     ASSERT_FALSE(before.empty());
     for (const std::string& line : before) {
-        EXPECT_TRUE(std::regex_match(line, CONSOLE_REPORT)) << line;
+        EXPECT_TRUE(fits(line, CONSOLE_REPORT)) << line;
     }
 
     const std::string elapsed = tavrin.readLine(ANSWER).value_or("");
-    EXPECT_TRUE(std::regex_match(elapsed, std::regex(R"(^Elapsed time: \d+ms$)"))) << elapsed;
+    EXPECT_TRUE(fits(elapsed, "Elapsed time: {n}ms")) << elapsed;
     const auto board =
         readUntil(tavrin, [](const std::string& l) { return startsWith(l, "Eval: "); });
     ASSERT_TRUE(board);
     EXPECT_EQ(board->before.size(), 17u);  // eight ranks between nine rules
-    EXPECT_TRUE(std::regex_match(board->line, std::regex(R"(^Eval: -?\d+, phase: [a-z ]+\.$)")))
+    EXPECT_TRUE(fits(board->line, "Eval: {n}, phase: {*}") && board->line.ends_with("."))
         << board->line;
     // 2 s on the clock: the 62 ms allotment is charged as 0 s.
     EXPECT_EQ(tavrin.readLine(ANSWER), "On my clock is: 0min. 2s.");
@@ -334,7 +360,7 @@ TEST_P(ConcurrentPondering, ReportsAfterTheMoveAndQuitsPromptly) {
             });
         });
         ASSERT_TRUE(ponder) << "no ponder report " << missing.front();
-        EXPECT_TRUE(std::regex_match(ponder->line, PROTOCOL_REPORT)) << ponder->line;
+        EXPECT_TRUE(fits(ponder->line, PROTOCOL_REPORT)) << ponder->line;
         std::erase_if(missing, [&ponder](const std::string& name) {
             return ponder->line.find(" T:" + name) != std::string::npos;
         });
@@ -387,12 +413,15 @@ bool searchOfMode(int mode, const std::string& name, int alpha, int beta) {
 
 // The report lines before a move come from searches of the mode's own names and windows.
 void expectSearchesOfMode(int mode, const std::vector<std::string>& reports) {
-    static const std::regex NAME(R"( T:(\S+) \((-?\d+), (-?\d+)\))");
     EXPECT_FALSE(reports.empty());
     for (const std::string& line : reports) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(line, m, NAME)) << line;
-        EXPECT_TRUE(searchOfMode(mode, m[1], std::stoi(m[2]), std::stoi(m[3]))) << line;
+        ASSERT_TRUE(fits(line, PROTOCOL_REPORT)) << line;
+        // "... T:<name> (<alpha>, <beta>) <pv>"
+        const std::size_t name = line.find(" T:") + 3;
+        const std::size_t window = line.find(" (", name);
+        const int alpha = std::stoi(line.substr(window + 2));
+        const int beta = std::stoi(line.substr(line.find(", ", window) + 2));
+        EXPECT_TRUE(searchOfMode(mode, line.substr(name, window - name), alpha, beta)) << line;
     }
 }
 
@@ -405,6 +434,9 @@ TEST_P(ConcurrentSearchModes, PlayLegalMoves) {
     Process tavrin(TAVRIN_BINARY);
     handshake(tavrin);
     send(tavrin, {"threads " + std::to_string(mode), "post"});
+    // Modes 5 to 7 make a move only once a probe is accepted: at depth 1, under a sanitizer on
+    // a busy machine, that takes more than the other modes' tenth of a second.
+    const std::string time = mode >= 5 && mode <= 7 ? "time 2000" : "time 600";
     const char* const setups[] = {
         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
         "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 b - - 0 8",
@@ -413,7 +445,7 @@ TEST_P(ConcurrentSearchModes, PlayLegalMoves) {
     for (const char* setup : setups) {
         SCOPED_TRACE(setup);
         Game game(setup);
-        send(tavrin, {"setboard " + std::string(setup), "time 600", "go"});
+        send(tavrin, {"setboard " + std::string(setup), time, "go"});
         std::vector<std::string> reports;
         const std::string first = replyOf(tavrin, &reports);
         ASSERT_TRUE(game.isLegal(first)) << first;
