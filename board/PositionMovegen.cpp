@@ -23,63 +23,98 @@ int keyOf(std::int16_t entry) { return entry >> KEY_SHIFT; }
 
 using Board = std::array<std::int8_t, 64>;
 
-// The caller's array, filled from index 0 and never past its MAX_GENERATED entries.
+// The helpers below run for every piece of every generation; forcing them inline keeps the
+// list's count in a register across the whole pass.
+#if defined(__GNUC__)
+#define TAVRIN_INLINE inline __attribute__((always_inline))
+#else
+#define TAVRIN_INLINE inline
+#endif
+
+// The caller's array, filled from index 0 and never past its MAX_GENERATED entries. It also
+// notes where each keyed entry went, so the partition can skip over runs of quiet moves.
 class MoveList final {
 public:
     explicit MoveList(std::int16_t* moves) : moves_(moves) {}
 
-    void add(int from, int to, int key) {
-        const auto entry = static_cast<std::int16_t>(key << KEY_SHIFT | from * 64 | to);
-        if (count_ < Position::MAX_GENERATED) {
-            moves_[count_++] = entry;
+    TAVRIN_INLINE void quiet(int from, int to) { put(from * 64 | to, false); }
+    TAVRIN_INLINE void keyed(int from, int to, int key) {
+        put(key << KEY_SHIFT | from * 64 | to, true);
+    }
+    TAVRIN_INLINE void add(int from, int to, int key) {
+        if (key != 0) {
+            keyed(from, to, key);
         } else {
-            keepIfBetter(entry);
+            quiet(from, to);
         }
     }
     int count() const { return count_; }
+    // The indices of the keyed entries, ascending; null once a full list has replaced entries.
+    const std::uint8_t* keyedIndices() const { return overflowed_ ? nullptr : keyedAt_; }
+    int numberKeyed() const { return numberKeyed_; }
 
 private:
+    TAVRIN_INLINE void put(int entry, bool isKeyed) {
+        if (count_ < Position::MAX_GENERATED) {
+            if (isKeyed) keyedAt_[numberKeyed_++] = static_cast<std::uint8_t>(count_);
+            moves_[count_++] = static_cast<std::int16_t>(entry);
+        } else {
+            overflowed_ = true;
+            keepIfBetter(moves_, count_, static_cast<std::int16_t>(entry));
+        }
+    }
+
     // A full list (more moves than any real position has) keeps the highest keys: the entry
     // with the lowest key, the last of them, gives way to a better one, so a king capture
-    // is never lost.
-    void keepIfBetter(std::int16_t entry) {
-        int lowest = count_ - 1;
-        for (int i = count_ - 2; i >= 0; --i) {
-            if (keyOf(moves_[i]) < keyOf(moves_[lowest])) lowest = i;
+    // is never lost. (A function of its own, so the list never leaves registers.)
+    static void keepIfBetter(std::int16_t* moves, int count, std::int16_t entry) {
+        int lowest = count - 1;
+        for (int i = count - 2; i >= 0; --i) {
+            if (keyOf(moves[i]) < keyOf(moves[lowest])) lowest = i;
         }
-        if (keyOf(moves_[lowest]) < keyOf(entry)) moves_[lowest] = entry;
+        if (keyOf(moves[lowest]) < keyOf(entry)) moves[lowest] = entry;
     }
 
     std::int16_t* moves_;
     int count_ = 0;
+    int numberKeyed_ = 0;
+    bool overflowed_ = false;
+    std::uint8_t keyedAt_[Position::MAX_GENERATED];
 };
+static_assert(Position::MAX_GENERATED <= 256);
 
-// A white pawn's key for reaching `to`, occupied by `target` (EMPTY_SQUARE for a push).
-int pawnKey(int to, std::int8_t target) {
-    const int captured = -target;
-    if (Position::row[to] == 7) return captured > PROMOTION_KEY ? captured : PROMOTION_KEY;
-    return captured;
-}
-
-// A white pawn on rank 8 (only a set-up can leave one there) has nowhere to go.
-void addPawnMoves(const Position& p, int from, MoveList& list) {
+// A white pawn on rank 8 (only a set-up can leave one there) has nowhere to go. A move onto
+// rank 8 is keyed: by the piece it takes, and at least PROMOTION_KEY.
+TAVRIN_INLINE void addPawnMoves(const Position& p, int from, MoveList& list) {
     const Board& board = p.chessboard;
     if (Position::row[from] == 7) return;
+    const bool promotes = Position::row[from] == 6;
+    const auto capture = [&](int to) {
+        const int captured = -board[to];
+        list.keyed(from, to, promotes && captured < PROMOTION_KEY ? PROMOTION_KEY : captured);
+    };
     const bool pushFree = board[from + 8] == Position::EMPTY_SQUARE;
-    if (pushFree) list.add(from, from + 8, pawnKey(from + 8, Position::EMPTY_SQUARE));
+    if (pushFree) {
+        if (promotes) {
+            list.keyed(from, from + 8, PROMOTION_KEY);
+        } else {
+            list.quiet(from, from + 8);
+        }
+    }
     if (from <= 15 && pushFree && board[from + 16] == Position::EMPTY_SQUARE) {
-        list.add(from, from + 16, 0);
+        list.quiet(from, from + 16);
     }
     const bool westOk = Position::column[from] > 0;
     const bool eastOk = Position::column[from] <= 6;
-    if (westOk && board[from + 7] < 0) list.add(from, from + 7, pawnKey(from + 7, board[from + 7]));
-    if (eastOk && board[from + 9] < 0) list.add(from, from + 9, pawnKey(from + 9, board[from + 9]));
-    if (westOk && from - 1 == p.pawnToCapture) list.add(from, from + 7, EN_PASSANT_KEY);
-    if (eastOk && from + 1 == p.pawnToCapture) list.add(from, from + 9, EN_PASSANT_KEY);
+    if (westOk && board[from + 7] < 0) capture(from + 7);
+    if (eastOk && board[from + 9] < 0) capture(from + 9);
+    if (westOk && from - 1 == p.pawnToCapture) list.keyed(from, from + 7, EN_PASSANT_KEY);
+    if (eastOk && from + 1 == p.pawnToCapture) list.keyed(from, from + 9, EN_PASSANT_KEY);
 }
 
 // Knight jumps and king steps onto empty squares or black pieces.
-void addSteps(const Board& board, int from, const tables::SquareList& targets, MoveList& list) {
+TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareList& targets,
+                            MoveList& list) {
     for (int i = 0; i < targets.count; ++i) {
         const int to = targets.squares[i];
         if (board[to] <= 0) list.add(from, to, -board[to]);
@@ -87,35 +122,40 @@ void addSteps(const Board& board, int from, const tables::SquareList& targets, M
 }
 
 // Each ray up to its first piece, which is taken when it is black.
-void addSlides(const Board& board, int from, const tables::RaySet& rays, MoveList& list) {
+TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet& rays,
+                             MoveList& list) {
     for (int r = 0; r < rays.count; ++r) {
         const tables::Ray& ray = rays.rays[r];
         for (int i = 0; i < ray.length; ++i) {
             const int to = ray.squares[i];
-            if (board[to] > 0) break;
-            list.add(from, to, -board[to]);
-            if (board[to] < 0) break;
+            const int piece = board[to];
+            if (piece == Position::EMPTY_SQUARE) {
+                list.quiet(from, to);
+                continue;
+            }
+            if (piece < 0) list.keyed(from, to, -piece);
+            break;
         }
     }
 }
 
 // Castling trusts the rights; the king's own square and the square it passes are tested for
 // attack (only once the squares between are empty), its destination is left to the search.
-void addCastling(const Position& p, MoveList& list) {
+TAVRIN_INLINE void addCastling(const Position& p, MoveList& list) {
     const Board& board = p.chessboard;
     if (p.whiteShortCastle && board[F1] == Position::EMPTY_SQUARE &&
         board[G1] == Position::EMPTY_SQUARE && !p.attackedSquareByBlack(E1) &&
         !p.attackedSquareByBlack(F1)) {
-        list.add(E1, G1, 0);
+        list.quiet(E1, G1);
     }
     if (p.whiteLongCastle && board[D1] == Position::EMPTY_SQUARE &&
         board[C1] == Position::EMPTY_SQUARE && board[B1] == Position::EMPTY_SQUARE &&
         !p.attackedSquareByBlack(E1) && !p.attackedSquareByBlack(D1)) {
-        list.add(E1, C1, 0);
+        list.quiet(E1, C1);
     }
 }
 
-void addPieceMoves(const Position& p, int from, MoveList& list) {
+TAVRIN_INLINE void addPieceMoves(const Position& p, int from, MoveList& list) {
     const Board& board = p.chessboard;
     switch (board[from]) {
         case Position::WHITE_PAWN:
@@ -143,18 +183,26 @@ void addPieceMoves(const Position& p, int from, MoveList& list) {
     }
 }
 
-// Keyed moves to a prefix. This exact walk fixes the order inside both groups.
-void partition(std::int16_t* moves, int n) {
+// Keyed moves to a prefix. This exact walk fixes the order inside both groups: j steps down
+// over quiet entries, and a keyed one at j changes places with the entry at i. Entries between
+// i and j are still where generation put them, so with their keyed indices known (`keyedAt`,
+// ascending) j jumps straight to the next keyed one and the walk ends when none is left.
+void partition(std::int16_t* moves, int n, const std::uint8_t* keyedAt, int numberKeyed) {
     int i = 0;
     int j = n - 1;
+    int next = numberKeyed - 1;
     while (j > i) {
-        if (keyOf(moves[j]) == 0) {
-            --j;
-        } else {
+        if (keyOf(moves[j]) != 0) {
             const std::int16_t t = moves[i];
             moves[i] = moves[j];
             moves[j] = t;
             ++i;
+        } else if (keyedAt == nullptr) {
+            --j;
+        } else {
+            while (next >= 0 && keyedAt[next] >= j) --next;
+            if (next < 0 || keyedAt[next] <= i) return;
+            j = keyedAt[next];
         }
     }
 }
@@ -182,7 +230,7 @@ int Position::generateMoves(std::int16_t* moves, bool forced) const {
     MoveList list(moves);
     for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
     const int n = list.count();
-    partition(moves, n);
+    partition(moves, n, list.keyedIndices(), list.numberKeyed());
     if (n > 1) bestToFront(chessboard, moves, n);
     int keyed = 0;
     while (keyed < n && keyOf(moves[keyed]) != 0) {
