@@ -1,171 +1,23 @@
 // The thinking turn through the real program: protocol and console games with their move,
 // report, elapsed-time, board and clock lines and log records, mated and stalemated sides, the
-// opening book, pondering, and every search mode playing legal moves on tiny clocks. Every
-// suite runs search threads in the program, so every suite is a "Concurrent" one.
+// opening book, and pondering. Every suite runs search threads in the program, so every suite
+// is a "Concurrent" one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "board/Position.h"
-#include "tests/support/Boards.h"
+#include "tests/e2e/PlaySession.h"
 #include "tests/support/Process.h"
 
 using namespace std::chrono_literals;
+using namespace play;
 
 namespace {
-// Generous, for sanitizer builds on a busy machine.
-constexpr auto ANSWER = 30s;
-
-const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const std::string CLOCK_HINT =
-    "If there is a difference use the time command to correct the remaining time.";
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-// The game as the test follows it, to judge the engine's moves with the board's generator.
-class Game final {
-public:
-    explicit Game(const std::string& setup = START) {
-        const boards::Setup parsed = boards::parse(setup);
-        board = parsed.position;
-        whiteToMove = parsed.whiteToMove;
-    }
-
-    // The legal moves of the side to move as move texts (promotions without their letter).
-    std::vector<std::string> legalMoves() const {
-        std::vector<std::string> texts;
-        for (std::int16_t move : legalCodes()) {
-            texts.push_back(Position::moveToString(move, whiteToMove));
-        }
-        return texts;
-    }
-    bool isLegal(const std::string& text) const {
-        const std::vector<std::string> moves = legalMoves();
-        return std::find(moves.begin(), moves.end(), text) != moves.end();
-    }
-    void play(const std::string& text) {
-        Position view = board;
-        if (!whiteToMove) view.invertPosition();
-        for (std::int16_t move : legalCodes()) {
-            if (Position::moveToString(move, whiteToMove) != text) continue;
-            view.makeMove(move, Position::WHITE_QUEEN);
-            if (!whiteToMove) view.invertPosition();
-            board = view;
-            whiteToMove = !whiteToMove;
-            return;
-        }
-        ADD_FAILURE() << "not a legal move here: " << text;
-    }
-
-private:
-    std::vector<std::int16_t> legalCodes() const {
-        Position view = board;
-        if (!whiteToMove) view.invertPosition();
-        std::array<std::int16_t, Position::MAX_GENERATED> moves{};
-        const int n = view.generateMoves(moves.data(), false);
-        std::vector<std::int16_t> legal;
-        for (int i = 0; i < n; ++i) {
-            const auto move = static_cast<std::int16_t>(moves[i] & 4095);
-            Position after = view;
-            after.makeMove(move, Position::WHITE_QUEEN);
-            if (!after.attackedWhiteKing()) legal.push_back(move);
-        }
-        return legal;
-    }
-
-    Position board;
-    bool whiteToMove = true;
-};
-
-// The lines read up to the first one that matches, and that one.
-struct Reading {
-    std::vector<std::string> before;
-    std::string line;
-};
-
-std::optional<Reading> readUntil(Process& tavrin,
-                                 const std::function<bool(const std::string&)>& match) {
-    Reading reading;
-    const auto deadline = std::chrono::steady_clock::now() + ANSWER;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto line = tavrin.readLine(ANSWER);
-        if (!line) return std::nullopt;
-        if (match(*line)) {
-            reading.line = *line;
-            return reading;
-        }
-        reading.before.push_back(*line);
-    }
-    return std::nullopt;
-}
-
-bool isMoveLine(const std::string& line) { return startsWith(line, "move "); }
-
-// The engine's reply: the move text of the next move line; the lines before it are kept.
-std::string replyOf(Process& tavrin, std::vector<std::string>* before = nullptr) {
-    const auto reading = readUntil(tavrin, isMoveLine);
-    if (!reading) {
-        ADD_FAILURE() << "no move line; error output: " << tavrin.errorText();
-        return "";
-    }
-    if (before != nullptr) *before = reading->before;
-    return reading->line.substr(5);
-}
-
-// Whether `text` has the shape of `pattern`: literal text with the placeholders {n} (an
-// integer, perhaps negative), {w} (a word without blanks) and {*} (anything to the end).
-bool fits(std::string_view text, std::string_view pattern) {
-    while (!pattern.empty()) {
-        if (pattern.starts_with("{*}")) return true;
-        if (pattern.starts_with("{n}") || pattern.starts_with("{w}")) {
-            std::size_t end = pattern[1] == 'n' && text.starts_with('-') ? 1 : 0;
-            const std::size_t begin = end;
-            while (end < text.size() &&
-                   (pattern[1] == 'n' ? std::isdigit(static_cast<unsigned char>(text[end])) != 0
-                                      : text[end] != ' ')) {
-                ++end;
-            }
-            if (end == begin) return false;
-            text.remove_prefix(end);
-            pattern.remove_prefix(3);
-            continue;
-        }
-        if (!text.starts_with(pattern[0])) return false;
-        text.remove_prefix(1);
-        pattern.remove_prefix(1);
-    }
-    return text.empty();
-}
-
-const std::string PROTOCOL_REPORT = "{n} {n} {n} {n} T:{w} ({n}, {n}){*}";
-const std::string CONSOLE_REPORT =
-    "Thread: {w} ({n}, {n}), depth: {n}, eval: {n}, time: {n}ms, nodes: {n}, pv:{*}";
-
-void handshake(Process& tavrin) {
-    ASSERT_TRUE(tavrin.writeLine("xboard"));
-    ASSERT_EQ(tavrin.readLine(ANSWER), "feature setboard=1");
-}
-
-// Writes each line; a program that no longer reads fails the test.
-void send(Process& tavrin, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) ASSERT_TRUE(tavrin.writeLine(line)) << line;
-}
-
-void quit(Process& tavrin) {
-    ASSERT_TRUE(tavrin.writeLine("quit"));
-    EXPECT_EQ(tavrin.waitForExit(ANSWER), 0) << tavrin.errorText();
-}
 
 // A protocol game: the engine answers as Black, shows its thinking only with "post", plays
 // the side to move at "go", and logs its move lines but not the report lines.
@@ -338,6 +190,44 @@ TEST(ConcurrentBookPlay, AnswersFromTheBookUntilTheGameLeavesIt) {
     EXPECT_TRUE(tavrin.readFile("game2.pgn").ends_with("\n 1. e2e4 e7e5 2. g1f3 *\n"));
 }
 
+struct UnplayableCase {
+    const char* name;
+    const char* line;  // the book's one opening, three times
+};
+
+class ConcurrentUnplayableBook : public ::testing::TestWithParam<UnplayableCase> {};
+
+// A book reply that cannot be played here is no reply: the turn searches and plays a legal
+// move, and the position stays whole for the turns after it.
+TEST_P(ConcurrentUnplayableBook, RepliesAreSearchedInstead) {
+    const std::string line = GetParam().line;
+    Process tavrin(TAVRIN_BINARY, [&line](const std::filesystem::path& work) {
+        std::ofstream book(work / "TavrinBook.txt");
+        for (int i = 0; i < 3; ++i) book << line << "\n";
+    });
+    handshake(tavrin);
+    send(tavrin, {"new", "time 100", "post", "go"});
+    Game game;
+    std::vector<std::string> before;
+    const std::string reply = replyOf(tavrin, &before);
+    EXPECT_TRUE(game.isLegal(reply)) << reply;
+    EXPECT_FALSE(before.empty()) << "no search";
+    game.play(reply);
+    const std::string answer = game.legalMoves().front();
+    game.play(answer);
+    ASSERT_TRUE(tavrin.writeLine(answer));
+    EXPECT_TRUE(game.isLegal(replyOf(tavrin)));
+    quit(tavrin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConcurrentUnplayableBook,
+                         ::testing::Values(UnplayableCase{"CapturesTheOpponentsKing", "e1e8e7e5"},
+                                           UnplayableCase{"NotAMoveOfThePiece", "e2e5e7e5"},
+                                           UnplayableCase{"FromAnEmptySquare", "e4e5e7e5"},
+                                           UnplayableCase{"NoMoveText", "z9e4e7e5"},
+                                           UnplayableCase{"TooShort", "e2e"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PonderCase {
     int mode;
     std::vector<std::string> names;  // the ponder searches' names with their windows
@@ -382,119 +272,5 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConcurrentPondering,
                          ::testing::Values(PonderCase{1, {"1\" (-30000, 30000)"}},
                                            PonderCase{2, {"1\" (-30000, ", "2\" ("}}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
-
-// Whether a search named `name` with the window (alpha, beta) belongs to search mode `mode`.
-bool searchOfMode(int mode, const std::string& name, int alpha, int beta) {
-    const bool lowOpen = alpha == -30000, highOpen = beta == 30000;
-    const int width = beta - alpha;
-    const bool first = name == "1", second = name == "2";
-    switch (mode) {
-        case 1:
-            return first && lowOpen && highOpen;
-        case 2:
-            return (first && lowOpen) || (second && highOpen);
-        case 3:
-            return (first && width == 20) || (name == "1'" && (lowOpen || highOpen));
-        case 4:
-            return ((first || second) && width == 20) ||
-                   (name == "1'" && (lowOpen || width == 20)) ||
-                   (name == "2'" && (highOpen || width == 20));
-        case 5:
-        case 7:
-            return first && width == 2;
-        case 6:
-            return (first || second) && width == 2;
-        case 8:
-            return (first && width == 20) || (second && lowOpen && highOpen);
-        default:
-            return false;
-    }
-}
-
-// The report lines before a move come from searches of the mode's own names and windows.
-void expectSearchesOfMode(int mode, const std::vector<std::string>& reports) {
-    EXPECT_FALSE(reports.empty());
-    for (const std::string& line : reports) {
-        ASSERT_TRUE(fits(line, PROTOCOL_REPORT)) << line;
-        // "... T:<name> (<alpha>, <beta>) <pv>"
-        const std::size_t name = line.find(" T:") + 3;
-        const std::size_t window = line.find(" (", name);
-        const int alpha = std::stoi(line.substr(window + 2));
-        const int beta = std::stoi(line.substr(line.find(", ", window) + 2));
-        EXPECT_TRUE(searchOfMode(mode, line.substr(name, window - name), alpha, beta)) << line;
-    }
-}
-
-class ConcurrentSearchModes : public ::testing::TestWithParam<int> {};
-
-// Every mode plays legal moves from several positions, for either side and over more than one
-// turn, with the searches the mode names, and ends with "quit" with no search left behind.
-TEST_P(ConcurrentSearchModes, PlayLegalMoves) {
-    const int mode = GetParam();
-    Process tavrin(TAVRIN_BINARY);
-    handshake(tavrin);
-    send(tavrin, {"threads " + std::to_string(mode), "post"});
-    // Modes 5 to 7 make a move only once a probe is accepted: at depth 1, under a sanitizer on
-    // a busy machine, that takes more than the other modes' tenth of a second.
-    const std::string time = mode >= 5 && mode <= 7 ? "time 2000" : "time 600";
-    const char* const setups[] = {
-        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
-        "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 b - - 0 8",
-        "8/2P5/8/8/2k5/8/5Kp1/8 w - - 0 50",
-    };
-    for (const char* setup : setups) {
-        SCOPED_TRACE(setup);
-        Game game(setup);
-        send(tavrin, {"setboard " + std::string(setup), time, "go"});
-        std::vector<std::string> reports;
-        const std::string first = replyOf(tavrin, &reports);
-        ASSERT_TRUE(game.isLegal(first)) << first;
-        expectSearchesOfMode(mode, reports);
-        game.play(first);
-        ASSERT_FALSE(game.legalMoves().empty());
-        const std::string answer = game.legalMoves().front();
-        game.play(answer);
-        ASSERT_TRUE(tavrin.writeLine(answer));
-        const std::string second = replyOf(tavrin, &reports);
-        EXPECT_TRUE(game.isLegal(second)) << second;
-        expectSearchesOfMode(mode, reports);
-    }
-    quit(tavrin);
-}
-
-// Modes 5 to 7 test the time before their first probe without exempting depth 1, so with no
-// time left they make no move; values outside 1 to 8 search nothing at all.
-TEST(ConcurrentSearchModesWithoutTime, OnlyModesThatAlwaysSearchDepthOneMove) {
-    Process tavrin(TAVRIN_BINARY);
-    handshake(tavrin);
-    for (int mode : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
-        SCOPED_TRACE(mode);
-        const std::string threads = "threads " + std::to_string(mode);
-        send(tavrin, {threads, "new", "time 0", "go", "display"});
-        const auto reading =
-            readUntil(tavrin, [](const std::string& l) { return startsWith(l, "Eval: "); });
-        ASSERT_TRUE(reading);
-        const bool moved = std::any_of(reading->before.begin(), reading->before.end(), isMoveLine);
-        EXPECT_EQ(moved, mode >= 1 && mode <= 8 && (mode < 5 || mode > 7));
-    }
-    quit(tavrin);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllModes, ConcurrentSearchModes, ::testing::Range(1, 9),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
-
-// Mode 8 leaves its full-window search running when the narrow one is accepted; it has been
-// asked to stop, so "quit" still ends the program at once.
-TEST(ConcurrentModeEight, QuitEndsTheSearchLeftRunning) {
-    Process tavrin(TAVRIN_BINARY);
-    handshake(tavrin);
-    send(tavrin, {"threads 8", "new", "time 3000", "e2e4"});
-    Game game;
-    game.play("e2e4");
-    EXPECT_TRUE(game.isLegal(replyOf(tavrin)));
-    const auto quitAt = std::chrono::steady_clock::now();
-    quit(tavrin);
-    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, 5s);
-}
 
 }  // namespace
