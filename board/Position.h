@@ -120,6 +120,9 @@ public:
     // Move generation (PositionMovegen.cpp). `moves` holds at least MAX_GENERATED entries.
     static constexpr int MAX_GENERATED = 200;
     int generateMoves(std::int16_t* moves, bool forced) const;
+    // What generateMoves(moves, true) returns and writes before that count, for the search's
+    // captures-only nodes; the quiet moves after it are counted but not written.
+    int generateKeyedMoves(std::int16_t* moves) const;
 
     // Hash codes and texts (PositionText.cpp).
     int getHashCode() const;

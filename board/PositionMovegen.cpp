@@ -1,6 +1,10 @@
 // White's pseudo-legal moves, written into the caller's array in piece-list and table order,
 // then cheaply ordered: captures and promotions (keyed moves) first, the most promising one at
-// index 0, so that a capture of the black king, when there is one, always stands there.
+// index 0, so that a capture of the black king, when there is one, always stands there. The
+// search's captures-only nodes use a form that only counts the quiet moves.
+#include <bit>
+
+#include "board/Bitboards.h"
 #include "board/Position.h"
 
 namespace {
@@ -85,7 +89,8 @@ static_assert(Position::MAX_GENERATED <= 256);
 
 // A white pawn on rank 8 (only a set-up can leave one there) has nowhere to go. A move onto
 // rank 8 is keyed: by the piece it takes, and at least PROMOTION_KEY.
-TAVRIN_INLINE void addPawnMoves(const Position& p, int from, MoveList& list) {
+template <typename List>
+TAVRIN_INLINE void addPawnMoves(const Position& p, int from, List& list) {
     const Board& board = p.chessboard;
     if (Position::row[from] == 7) return;
     const bool promotes = Position::row[from] == 6;
@@ -113,17 +118,40 @@ TAVRIN_INLINE void addPawnMoves(const Position& p, int from, MoveList& list) {
 }
 
 // Knight jumps and king steps onto empty squares or black pieces.
+template <typename List>
 TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareList& targets,
-                            MoveList& list) {
+                            List& list) {
     for (int i = 0; i < targets.count; ++i) {
         const int to = targets.squares[i];
         if (board[to] <= 0) list.add(from, to, -board[to]);
     }
 }
 
+// Every ray of the move tables as a square set, and whether it runs towards higher squares.
+struct TableRay {
+    bitboards::Bits squares = 0;
+    bool ascending = false;
+};
+using RayMasks = std::array<TableRay, 4>;
+using TableRays = std::array<RayMasks, 64>;
+
+constexpr TableRays tableRays(const std::array<tables::RaySet, 64>& sets) {
+    TableRays t{};
+    for (int s = 0; s < 64; ++s) {
+        for (int r = 0; r < sets[s].count; ++r) {
+            const tables::Ray& ray = sets[s].rays[r];
+            for (int i = 0; i < ray.length; ++i) t[s][r].squares |= bitboards::bit(ray.squares[i]);
+            t[s][r].ascending = ray.squares[0] > s;
+        }
+    }
+    return t;
+}
+constexpr TableRays rookRays = tableRays(tables::rookMoves);
+constexpr TableRays bishopRays = tableRays(tables::bishopMoves);
+
 // Each ray up to its first piece, which is taken when it is black.
 TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet& rays,
-                             MoveList& list) {
+                             const RayMasks&, MoveList& list) {
     for (int r = 0; r < rays.count; ++r) {
         const tables::Ray& ray = rays.rays[r];
         for (int i = 0; i < ray.length; ++i) {
@@ -141,7 +169,8 @@ TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet&
 
 // Castling trusts the rights; the king's own square and the square it passes are tested for
 // attack (only once the squares between are empty), its destination is left to the search.
-TAVRIN_INLINE void addCastling(const Position& p, MoveList& list) {
+template <typename List>
+TAVRIN_INLINE void addCastling(const Position& p, List& list) {
     const Board& board = p.chessboard;
     if (p.whiteShortCastle && board[F1] == Position::EMPTY_SQUARE &&
         board[G1] == Position::EMPTY_SQUARE && !p.attackedSquareByBlack(E1) &&
@@ -155,7 +184,54 @@ TAVRIN_INLINE void addCastling(const Position& p, MoveList& list) {
     }
 }
 
-TAVRIN_INLINE void addPieceMoves(const Position& p, int from, MoveList& list) {
+// What a full generation would write, without writing it: the number of moves and, with its
+// index, every keyed entry. Quiet moves only count.
+class KeyedList final {
+public:
+    explicit KeyedList(bitboards::Bits occupied) : occupied(occupied) {}
+
+    TAVRIN_INLINE void quiet(int, int) { ++count; }
+    TAVRIN_INLINE void keyed(int from, int to, int key) {
+        if (count < Position::MAX_GENERATED) {
+            at[numberKeyed] = static_cast<std::uint8_t>(count);
+            entries[numberKeyed++] = static_cast<std::int16_t>(key << KEY_SHIFT | from * 64 | to);
+        }
+        ++count;
+    }
+    TAVRIN_INLINE void add(int from, int to, int key) {
+        if (key != 0) {
+            keyed(from, to, key);
+        } else {
+            ++count;
+        }
+    }
+
+    bitboards::Bits occupied;
+    int count = 0;
+    int numberKeyed = 0;
+    std::uint8_t at[Position::MAX_GENERATED];
+    std::int16_t entries[Position::MAX_GENERATED];
+};
+
+// The counting form of addSlides: each ray's empty squares counted in one step up to its
+// first piece, found through the occupancy.
+TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet& rays,
+                             const RayMasks& masks, KeyedList& list) {
+    for (int r = 0; r < rays.count; ++r) {
+        const TableRay& ray = masks[r];
+        const bitboards::Bits blockers = ray.squares & list.occupied;
+        if (blockers == 0) {
+            list.count += rays.rays[r].length;
+            continue;
+        }
+        const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        list.count += tables::kingDistance(from, first) - 1;
+        if (board[first] < 0) list.keyed(from, first, -board[first]);
+    }
+}
+
+template <typename List>
+TAVRIN_INLINE void addPieceMoves(const Position& p, int from, List& list) {
     const Board& board = p.chessboard;
     switch (board[from]) {
         case Position::WHITE_PAWN:
@@ -165,14 +241,14 @@ TAVRIN_INLINE void addPieceMoves(const Position& p, int from, MoveList& list) {
             addSteps(board, from, Position::knightMoves[from], list);
             break;
         case Position::WHITE_BISHOP:
-            addSlides(board, from, Position::bishopMoves[from], list);
+            addSlides(board, from, Position::bishopMoves[from], bishopRays[from], list);
             break;
         case Position::WHITE_ROOK:
-            addSlides(board, from, Position::rookMoves[from], list);
+            addSlides(board, from, Position::rookMoves[from], rookRays[from], list);
             break;
         case Position::WHITE_QUEEN:
-            addSlides(board, from, Position::rookMoves[from], list);
-            addSlides(board, from, Position::bishopMoves[from], list);
+            addSlides(board, from, Position::rookMoves[from], rookRays[from], list);
+            addSlides(board, from, Position::bishopMoves[from], bishopRays[from], list);
             break;
         case Position::WHITE_KING:
             addCastling(p, list);
@@ -224,18 +300,41 @@ void bestToFront(const Board& board, std::int16_t* moves, int n) {
     }
 }
 
+// Keyed prefix, the best keyed move at index 0, keys stripped; returns the keyed count.
+int order(const Board& board, std::int16_t* moves, int n, const std::uint8_t* keyedAt,
+          int numberKeyed) {
+    partition(moves, n, keyedAt, numberKeyed);
+    if (n > 1) bestToFront(board, moves, n);
+    int keyed = 0;
+    while (keyed < n && keyOf(moves[keyed]) != 0) {
+        moves[keyed] = static_cast<std::int16_t>(moves[keyed] & MOVE_MASK);
+        ++keyed;
+    }
+    return keyed;
+}
+
 }  // namespace
 
 int Position::generateMoves(std::int16_t* moves, bool forced) const {
     MoveList list(moves);
     for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
     const int n = list.count();
-    partition(moves, n, list.keyedIndices(), list.numberKeyed());
-    if (n > 1) bestToFront(chessboard, moves, n);
-    int keyed = 0;
-    while (keyed < n && keyOf(moves[keyed]) != 0) {
-        moves[keyed] = static_cast<std::int16_t>(moves[keyed] & MOVE_MASK);
-        ++keyed;
-    }
+    const int keyed = order(chessboard, moves, n, list.keyedIndices(), list.numberKeyed());
     return forced ? keyed : n;
+}
+
+// The keyed entries are put where a full generation would have put them; the partition and
+// the best-first exchange then read only those and the entries they swap with (index 0 to
+// the keyed count, and the last), which are set to quiet placeholders first.
+int Position::generateKeyedMoves(std::int16_t* moves) const {
+    KeyedList list(whiteSquares | blackSquares);
+    for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
+    const int n = list.count;
+    if (n > MAX_GENERATED) return generateMoves(moves, true);
+    const int m = list.numberKeyed;
+    if (m == 0) return 0;
+    for (int i = 0; i <= m && i < n; ++i) moves[i] = 0;
+    moves[n - 1] = 0;
+    for (int k = 0; k < m; ++k) moves[list.at[k]] = list.entries[k];
+    return order(chessboard, moves, n, list.at, m);
 }

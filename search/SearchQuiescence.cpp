@@ -36,7 +36,8 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
 
     // 6. and 7. The list; an empty one ends the line.
     Row& list = moves[depth];
-    int numberOfMoves = here.generateMoves(list.data(), forced);
+    int numberOfMoves =
+        forced ? here.generateKeyedMoves(list.data()) : here.generateMoves(list.data(), false);
     if (numberOfMoves == 0) {
         if (forced) return mb;
         pv[depth][0] = inCheck ? CHECKMATE : STALEMATE;

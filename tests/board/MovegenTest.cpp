@@ -1,7 +1,7 @@
 // Move generation: the exact order of the generated list (piece-list and table order, then the
 // partition walk and the best-to-front exchange), the castling conditions, the pawn rules and
-// their column guards, the count returned with `forced`, and what an overfull list or a pawn
-// left on rank 8 by a set-up does.
+// their column guards, the count returned with `forced` (and the keyed-only form that agrees
+// with it), and what an overfull list or a pawn left on rank 8 by a set-up does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +34,14 @@ std::string text(const std::int16_t* moves, int n) {
     return out;
 }
 
+// The search's keyed-only form returns the keyed count and writes the same keyed prefix.
+void expectKeyedFormAgrees(const Position& p) {
+    std::array<std::int16_t, Position::MAX_GENERATED> full{}, keyedOnly{};
+    const int keyed = p.generateMoves(full.data(), true);
+    ASSERT_EQ(p.generateKeyedMoves(keyedOnly.data()), keyed) << p.toString();
+    for (int i = 0; i < keyed; ++i) ASSERT_EQ(keyedOnly[i], full[i]) << i << '\n' << p.toString();
+}
+
 Generated generate(const Position& p) {
     std::array<std::int16_t, Position::MAX_GENERATED> moves{};
     const int n = p.generateMoves(moves.data(), false);
@@ -42,6 +50,7 @@ Generated generate(const Position& p) {
     std::array<std::int16_t, Position::MAX_GENERATED> again{};
     g.keyed = p.generateMoves(again.data(), true);
     EXPECT_EQ(again, moves) << "forced must not change the list";
+    expectKeyedFormAgrees(p);
     return g;
 }
 
@@ -225,9 +234,38 @@ TEST(MovegenTest, OverfullListStaysInsideTheArrayAndKeepsTheKingCapture) {
         EXPECT_EQ(moves[i], SENTINEL) << "written past the end at " << i;
     }
     EXPECT_EQ(Position::moveToString(moves[0], true), "b3a1");
+    expectKeyedFormAgrees(p);
     for (int i = 0; i < Position::MAX_GENERATED; ++i) {
         EXPECT_GT(p.getPiece((moves[i] >> 6) & 63), 0) << i;
         EXPECT_LT(moves[i], 4096) << i;
+    }
+}
+
+// Every node of small pseudo-legal trees (king captures, castling, en passant and promotions
+// included): the keyed-only form agrees with the full generation.
+void walkKeyedForm(const Position& p, int depth) {
+    expectKeyedFormAgrees(p);
+    if (depth == 0 || testing::Test::HasFatalFailure()) return;
+    std::array<std::int16_t, Position::MAX_GENERATED> moves{};
+    const int n = p.generateMoves(moves.data(), false);
+    for (int i = 0; i < n; ++i) {
+        Position child;
+        child.copyPosition(p);
+        child.makeMove(moves[i], Position::WHITE_QUEEN);
+        child.invertPosition();
+        walkKeyedForm(child, depth - 1);
+    }
+}
+
+TEST(MovegenTest, KeyedOnlyFormAgreesOverWholeTrees) {
+    for (const char* board : {
+             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+             "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+         }) {
+        SCOPED_TRACE(board);
+        walkKeyedForm(boards::toMove(board), 3);
     }
 }
 
