@@ -1,6 +1,6 @@
 // The shared transposition table: replacement rule, lock-free whole-entry lookups (a seqlock per
-// cache line of slots) and clearing. Memory comes from calloc, zeroed and untouched until used, so
-// building the table costs nothing at start-up.
+// cache line of slots) and clearing by epochs. Memory comes from calloc, zeroed and untouched
+// until used, so building the table costs nothing at start-up.
 #include "search/Transposition.h"
 
 #include <algorithm>
@@ -45,11 +45,12 @@ Transposition::Transposition(int size)
       chunks((numberOfLines + CHUNK_LINES - 1) / CHUNK_LINES),
       block(allocateZeroed(static_cast<std::size_t>(numberOfLines) + 1, sizeof(Line))),
       lines(firstLine<Line>(block)),
-      dirtyChunks(static_cast<std::uint8_t*>(allocateZeroed(static_cast<std::size_t>(chunks), 1))) {}
+      chunkEpochs(static_cast<std::uint32_t*>(
+          allocateZeroed(static_cast<std::size_t>(chunks), sizeof(std::uint32_t)))) {}
 
 Transposition::~Transposition() {
     std::free(block);
-    std::free(dirtyChunks);
+    std::free(chunkEpochs);
 }
 
 std::uint64_t Transposition::packWord(int hashCode, int merit, std::int16_t move) {
@@ -67,6 +68,8 @@ std::uint16_t Transposition::packTag(int height, std::int8_t flag) {
 void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move) {
     std::lock_guard<std::mutex> guard(lock);
     const int s = slotOf(hashCode);
+    const int chunk = s / LINE_SLOTS / CHUNK_LINES;
+    if (atom(chunkEpochs[chunk]).load(std::memory_order_relaxed) != epoch) renewChunk(chunk);
     Line& line = lines[s / LINE_SLOTS];
     const int k = s % LINE_SLOTS;
     auto height = static_cast<std::int8_t>(depth);
@@ -81,13 +84,17 @@ void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, 
     atom(line.words[k]).store(packWord(hashCode, merit, move), std::memory_order_release);
     atom(line.tags[k]).store(packTag(height, flag), std::memory_order_release);
     atom(line.sequence).store(count + 2, std::memory_order_release);
-    dirtyChunks[s / LINE_SLOTS / CHUNK_LINES] = 1;
 }
 
 Transposition::Entry Transposition::lookup(int hashCode) const {
     const int s = slotOf(hashCode);
     Line& line = lines[s / LINE_SLOTS];
     const int k = s % LINE_SLOTS;
+    // A chunk of an older epoch has been emptied since. Read first: a chunk stamped with this
+    // epoch has already been zeroed for it.
+    const std::uint32_t current = atom(epoch).load(std::memory_order_relaxed);
+    const int chunk = s / LINE_SLOTS / CHUNK_LINES;
+    if (atom(chunkEpochs[chunk]).load(std::memory_order_acquire) != current) return {};
     // Release stores and acquire loads of the slot (no fences): a reader that sees any word of
     // a store also sees that store's odd count when it reads the count again.
     std::uint32_t before = atom(line.sequence).load(std::memory_order_acquire);
@@ -117,14 +124,15 @@ void Transposition::clearLine(Line& line) {
     atom(line.sequence).store(count + 2, std::memory_order_release);
 }
 
+void Transposition::renewChunk(int chunk) {
+    const int end = std::min((chunk + 1) * CHUNK_LINES, numberOfLines);
+    for (int l = chunk * CHUNK_LINES; l < end; ++l) clearLine(lines[l]);
+    atom(chunkEpochs[chunk]).store(epoch, std::memory_order_release);
+}
+
 void Transposition::clear() {
     std::lock_guard<std::mutex> guard(lock);
-    for (int chunk = 0; chunk < chunks; ++chunk) {
-        if (dirtyChunks[chunk] == 0) continue;
-        const int end = std::min((chunk + 1) * CHUNK_LINES, numberOfLines);
-        for (int l = chunk * CHUNK_LINES; l < end; ++l) clearLine(lines[l]);
-        dirtyChunks[chunk] = 0;
-    }
+    atom(epoch).store(epoch + 1, std::memory_order_relaxed);
 }
 
 int Transposition::getIndex(int hashCode) const {

@@ -70,17 +70,22 @@ private:
         std::uint64_t words[LINE_SLOTS];
     };
     static_assert(sizeof(Line) == 64);
-    static constexpr int CHUNK_LINES = 256;  // lines under one "written since clear" mark
+    // Emptying the table only starts a new epoch. A chunk of lines stamped with an older one
+    // reads as empty, and the first store into it zeroes it and stamps it: a turn's clear
+    // costs nothing however full the table is.
+    static constexpr int CHUNK_LINES = 64;
 
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);
-    void clearLine(Line& line);
+    static void clearLine(Line& line);
+    void renewChunk(int chunk);
 
     int size;
     int numberOfLines;
     int chunks;
     void* block;  // as calloc returned it; `lines` starts at its first 64-byte boundary
     Line* lines;
-    std::uint8_t* dirtyChunks;  // under `lock` only: lets clear skip untouched memory
+    std::uint32_t* chunkEpochs;  // the epoch each chunk was last zeroed in
+    std::uint32_t epoch = 0;     // written under `lock`, read by lookups
     std::mutex lock;
 };
