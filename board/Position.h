@@ -101,6 +101,12 @@ public:
     // Moves and turning over (PositionMoves.cpp).
     void makeMove(std::int16_t move, std::int8_t promotedPiece);
     void invertPosition();
+    // The search's one-pass forms. copyInverted(p) leaves what copyPosition(p) and then
+    // invertPosition() leave, and copyMakeInverted(p, move) what copyPosition(p),
+    // makeMove(move, WHITE_QUEEN) and invertPosition() leave, except in the stale list entries
+    // past the counts, which take p's (mirrored).
+    void copyInverted(const Position& p);
+    void copyMakeInverted(const Position& p, std::int16_t move);
     static std::string moveToString(std::int16_t move, bool moveOfWhite);
     static std::int16_t createMove(int fromSquare, int toSquare) {
         return static_cast<std::int16_t>(fromSquare * 64 + toSquare);

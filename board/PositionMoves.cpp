@@ -1,5 +1,6 @@
-// Making White's moves, turning the board over so the side to move stands as White again,
-// and move text. Every board change goes through setPiece, in the order that fixes the lists.
+// Making White's moves, turning the board over so the side to move stands as White again, both
+// in one pass for the search, and move text. Every board change goes through setPiece, in the
+// order that fixes the lists.
 #include <cstring>
 #include <utility>
 
@@ -9,76 +10,104 @@
 namespace {
 constexpr int A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7, A8 = 56, H8 = 63;
 
-// Castling trusts the right, so a set-up that grants it without the rook gets a rook from
-// nowhere; a side that already has 16 pieces has no room for it and castles with the king alone.
-void putCastlingRook(Position& p, int square) {
-    if (p.chessboard[square] > 0 || p.numberOfWhitePieces < 16) {
-        p.setPiece(square, Position::WHITE_ROOK);
+// One side's move, written once for both: SIDE +1 makes White's move on the board as it
+// stands, SIDE -1 makes the same move for Black on the board turned over (every square
+// mirrored, every piece code negated), which is how the search plays a move into the child's
+// position directly. Each board change goes through setPiece in the same order either way.
+template <int SIDE>
+struct Mover final {
+    Position& p;
+
+    static constexpr int at(int whiteSquare) { return SIDE > 0 ? whiteSquare : whiteSquare ^ 56; }
+    static constexpr std::int8_t own(std::int8_t whiteCode) {
+        return static_cast<std::int8_t>(SIDE * whiteCode);
     }
-}
+    bool& ownShort() const { return SIDE > 0 ? p.whiteShortCastle : p.blackShortCastle; }
+    bool& ownLong() const { return SIDE > 0 ? p.whiteLongCastle : p.blackLongCastle; }
+    bool& enemyShort() const { return SIDE > 0 ? p.blackShortCastle : p.whiteShortCastle; }
+    bool& enemyLong() const { return SIDE > 0 ? p.blackLongCastle : p.whiteLongCastle; }
+
+    // Castling trusts the right, so a set-up that grants it without the rook gets a rook from
+    // nowhere; a side that already has 16 pieces has no room for it and castles with the king
+    // alone.
+    void putCastlingRook(int square) const {
+        const int ownPieces = SIDE > 0 ? p.numberOfWhitePieces : p.numberOfBlackPieces;
+        if (p.chessboard[square] * SIDE > 0 || ownPieces < 16) {
+            p.setPiece(square, own(Position::WHITE_ROOK));
+        }
+    }
+
+    // The enemy loses a castling right when its rook is taken at home.
+    void takesOnRookSquare(int toSquare) const {
+        if (p.chessboard[toSquare] == own(Position::BLACK_ROOK)) {
+            if (toSquare == at(H8)) enemyShort() = false;
+            if (toSquare == at(A8)) enemyLong() = false;
+        }
+    }
+
+    bool castles(int toSquare, int kingTo, int rookFrom, int rookTo) const {
+        if (toSquare != at(kingTo)) return false;
+        p.setPiece(at(E1), Position::EMPTY_SQUARE);
+        p.setPiece(at(kingTo), own(Position::WHITE_KING));
+        p.setPiece(at(rookFrom), Position::EMPTY_SQUARE);
+        putCastlingRook(at(rookTo));
+        return true;
+    }
+
+    // Pawn moves with effects of their own; false when it is a plain move or capture.
+    bool pawnMove(int fromSquare, int toSquare, std::int8_t promotedPiece) const {
+        if (SIDE > 0 ? toSquare > 55 : toSquare < 8) {
+            takesOnRookSquare(toSquare);
+            if (promotedPiece == Position::NO_PROMOTION) promotedPiece = Position::WHITE_QUEEN;
+            p.setPiece(fromSquare, Position::EMPTY_SQUARE);
+            p.setPiece(toSquare, own(promotedPiece));
+            return true;
+        }
+        if (p.chessboard[toSquare] != Position::EMPTY_SQUARE) return false;
+        const int delta = (toSquare - fromSquare) * SIDE;
+        if (delta == 16) {
+            p.setPiece(fromSquare, Position::EMPTY_SQUARE);
+            p.setPiece(toSquare, own(Position::WHITE_PAWN));
+            p.pawnToCapture = toSquare;
+            return true;
+        }
+        if (delta == 7 || delta == 9) {
+            p.setPiece(fromSquare, Position::EMPTY_SQUARE);
+            p.setPiece(toSquare - 8 * SIDE, Position::EMPTY_SQUARE);
+            p.setPiece(toSquare, own(Position::WHITE_PAWN));
+            return true;
+        }
+        return false;
+    }
+
+    void make(int fromSquare, int toSquare, std::int8_t promotedPiece) const {
+        p.pawnToCapture = -1;
+        const std::int8_t mover = p.chessboard[fromSquare];
+        if (mover == own(Position::WHITE_KING) && fromSquare == at(E1)) {
+            ownShort() = false;
+            ownLong() = false;
+            if (castles(toSquare, G1, H1, F1) || castles(toSquare, C1, A1, D1)) return;
+        } else if (mover == own(Position::WHITE_PAWN)) {
+            if (pawnMove(fromSquare, toSquare, promotedPiece)) return;
+        }
+        if (mover == own(Position::WHITE_ROOK)) {
+            if (fromSquare == at(H1)) ownShort() = false;
+            if (fromSquare == at(A1)) ownLong() = false;
+        }
+        takesOnRookSquare(toSquare);
+        p.setPiece(fromSquare, Position::EMPTY_SQUARE);
+        p.setPiece(toSquare, mover);
+    }
+};
 }  // namespace
 
 void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
-    const int fromSquare = (move >> 6) & 63;
-    const int toSquare = move & 63;
-    pawnToCapture = -1;
-    const std::int8_t mover = chessboard[fromSquare];
+    Mover<+1>{*this}.make((move >> 6) & 63, move & 63, promotedPiece);
+}
 
-    if (mover == WHITE_KING && fromSquare == E1) {
-        whiteShortCastle = false;
-        whiteLongCastle = false;
-        if (toSquare == G1) {
-            setPiece(E1, EMPTY_SQUARE);
-            setPiece(G1, WHITE_KING);
-            setPiece(H1, EMPTY_SQUARE);
-            putCastlingRook(*this, F1);
-            return;
-        }
-        if (toSquare == C1) {
-            setPiece(E1, EMPTY_SQUARE);
-            setPiece(C1, WHITE_KING);
-            setPiece(A1, EMPTY_SQUARE);
-            putCastlingRook(*this, D1);
-            return;
-        }
-    } else if (mover == WHITE_PAWN) {
-        if (toSquare > 55) {
-            if (chessboard[toSquare] == BLACK_ROOK) {
-                if (toSquare == H8) blackShortCastle = false;
-                if (toSquare == A8) blackLongCastle = false;
-            }
-            if (promotedPiece == NO_PROMOTION) promotedPiece = WHITE_QUEEN;
-            setPiece(fromSquare, EMPTY_SQUARE);
-            setPiece(toSquare, promotedPiece);
-            return;
-        }
-        if (chessboard[toSquare] == EMPTY_SQUARE) {
-            const int delta = toSquare - fromSquare;
-            if (delta == 16) {
-                setPiece(fromSquare, EMPTY_SQUARE);
-                setPiece(toSquare, WHITE_PAWN);
-                pawnToCapture = toSquare;
-                return;
-            }
-            if (delta == 7 || delta == 9) {
-                setPiece(fromSquare, EMPTY_SQUARE);
-                setPiece(toSquare - 8, EMPTY_SQUARE);
-                setPiece(toSquare, WHITE_PAWN);
-                return;
-            }
-        }
-    }
-
-    if (mover == WHITE_ROOK) {
-        if (fromSquare == H1) whiteShortCastle = false;
-        if (fromSquare == A1) whiteLongCastle = false;
-    }
-    if (chessboard[toSquare] == BLACK_ROOK) {
-        if (toSquare == H8) blackShortCastle = false;
-        if (toSquare == A8) blackLongCastle = false;
-    }
-    setPiece(fromSquare, EMPTY_SQUARE);
-    setPiece(toSquare, mover);
+void Position::copyMakeInverted(const Position& p, std::int16_t move) {
+    copyInverted(p);
+    Mover<-1>{*this}.make(((move >> 6) & 63) ^ 56, (move & 63) ^ 56, WHITE_QUEEN);
 }
 
 namespace {
@@ -117,6 +146,28 @@ void Position::invertPosition() {
     std::swap(whiteLongCastle, blackLongCastle);
     if (pawnToCapture != -1) pawnToCapture ^= 56;
     std::swap(whiteMaterial, blackMaterial);
+}
+
+void Position::copyInverted(const Position& p) {
+    std::array<std::uint64_t, 8> rows;
+    std::memcpy(rows.data(), p.chessboard.data(), sizeof rows);
+    for (int r = 0; r < 8; ++r) {
+        const std::uint64_t row = negateBytes(rows[7 - r]);
+        std::memcpy(chessboard.data() + 8 * r, &row, sizeof row);
+    }
+    whiteSquares = bitboards::flipRanks(p.blackSquares);
+    blackSquares = bitboards::flipRanks(p.whiteSquares);
+    numberOfWhitePieces = p.numberOfBlackPieces;
+    numberOfBlackPieces = p.numberOfWhitePieces;
+    for (int i = 0; i < 16; ++i) whitePieces[i] = p.blackPieces[i] ^ 56;
+    for (int i = 0; i < 16; ++i) blackPieces[i] = p.whitePieces[i] ^ 56;
+    whiteShortCastle = p.blackShortCastle;
+    whiteLongCastle = p.blackLongCastle;
+    blackShortCastle = p.whiteShortCastle;
+    blackLongCastle = p.whiteLongCastle;
+    pawnToCapture = p.pawnToCapture != -1 ? p.pawnToCapture ^ 56 : -1;
+    whiteMaterial = p.blackMaterial;
+    blackMaterial = p.whiteMaterial;
 }
 
 std::string Position::moveToString(std::int16_t move, bool moveOfWhite) {

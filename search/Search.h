@@ -94,6 +94,7 @@ private:
 
     int FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMoveAllowed);
     bool repetitionScan();
+    bool isRepetition(std::int16_t move);
     int leafScore(int alpha, int beta, int depth);
     void moveToFront(int numberOfMoves, int depth, std::int16_t move);
     bool anyLegalMove(int numberOfMoves, int depth);

@@ -34,6 +34,14 @@ bool Search::repetitionScan() {
     return false;
 }
 
+// The root's move leads to a position of the game history. Leaves the position, not yet turned
+// over, in the next ply.
+bool Search::isRepetition(std::int16_t move) {
+    ps[1].copyPosition(ps[0]);
+    ps[1].makeMove(move, Position::WHITE_QUEEN);
+    return checkRepetition(ps[1].getHashCode());
+}
+
 // Quiescence on a window widened to hold the material balance; the static evaluation unless
 // the captures win material.
 int Search::leafScore(int alpha, int beta, int depth) {
@@ -108,8 +116,7 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
     Position& next = ps[depth + 1];
     if (nullMoveAllowed && here.useNullMoveHeuristic()) {
         ++numberOfNodes;
-        next.copyPosition(here);
-        next.invertPosition();
+        next.copyInverted(here);
         next.pawnToCapture = -1;
         int v = FAlphaBeta(-beta, 1 - beta, maxDepth - 3, depth + 1, false);
         if (-v >= beta) {
@@ -140,15 +147,13 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
         if (stopped()) return 0;
         childLine[0] = 0;
         ++numberOfNodes;
-        next.copyPosition(here);
-        next.makeMove(list[i], Position::WHITE_QUEEN);
         int value;
         // The history holds positions after the engine's moves, seen before turning over.
-        if (depth == 0 && checkRepetition(next.getHashCode())) {
+        if (depth == 0 && isRepetition(list[i])) {
             childLine[0] = REP;
             value = 0;
         } else {
-            next.invertPosition();
+            next.copyMakeInverted(here, list[i]);
             value = -FAlphaBeta(-beta, -std::max(alpha, merit), maxDepth - 1, depth + 1, true);
         }
         if (value > merit) {

@@ -27,8 +27,7 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
     Position& next = ps[depth + 1];
     if (!inCheck && nullMoveAllowed) {
         ++numberOfNodes;
-        next.copyPosition(here);
-        next.invertPosition();
+        next.copyInverted(here);
         next.pawnToCapture = -1;
         int v = Quiescent(-mb, 1 - mb, depth + 1, false);
         forced = -v >= mb;
@@ -56,9 +55,7 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
         if (stopped()) return 0;
         pv[depth + 1][0] = 0;
         ++numberOfNodes;
-        next.copyPosition(here);
-        next.makeMove(list[i], Position::WHITE_QUEEN);
-        next.invertPosition();
+        next.copyMakeInverted(here, list[i]);
         int value = -Quiescent(-beta, -std::max(alpha, merit), depth + 1, false);
         if (value > merit) {
             takeLine(depth, list[i]);

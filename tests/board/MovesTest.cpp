@@ -279,4 +279,46 @@ TEST(MoveCode, CreateAndKingCaptureTest) {
     EXPECT_FALSE(p.isBlackKingBeingCaptured(move("e8", "e1")));  // only the to-square counts
 }
 
+// The search's one-pass forms against the three steps they replace, over every node and move
+// of small pseudo-legal trees: castling with and without its rook, en passant, promotions
+// onto rook squares, king captures. The attack tests read the board's occupancy words, so
+// they are compared too.
+void expectOnePassFormsAgree(const Position& p, int depth) {
+    std::int16_t moves[P::MAX_GENERATED];
+    const int n = p.generateMoves(moves, false);
+    Position stepwise, onePass;
+    stepwise.copyPosition(p);
+    stepwise.invertPosition();
+    onePass.copyInverted(p);
+    checks::expectSameGameState(onePass, stepwise);
+    for (int i = 0; i < n && !testing::Test::HasFailure(); ++i) {
+        SCOPED_TRACE(P::moveToString(moves[i], true));
+        stepwise.copyPosition(p);
+        stepwise.makeMove(moves[i], P::WHITE_QUEEN);
+        stepwise.invertPosition();
+        onePass.copyMakeInverted(p, moves[i]);
+        checks::expectSameGameState(onePass, stepwise);
+        EXPECT_EQ(onePass.getHashCode(), stepwise.getHashCode());
+        EXPECT_EQ(onePass.attackedWhiteKing(), stepwise.attackedWhiteKing());
+        if (depth == 1) continue;
+        for (int s = 0; s < 64; ++s) {
+            ASSERT_EQ(onePass.attackedSquareByBlack(s), stepwise.attackedSquareByBlack(s)) << s;
+            ASSERT_EQ(onePass.attackedSquareByWhite(s), stepwise.attackedSquareByWhite(s)) << s;
+        }
+        expectOnePassFormsAgree(onePass, depth - 1);
+    }
+}
+
+TEST(OnePassForms, AgreeWithCopyMakeAndTurnOver) {
+    for (const char* board : {
+             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+             "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+             "r3k2r/1P4P1/8/3pP3/8/8/6p1/R3K2R w KQkq d6",
+             "4k3/8/8/8/8/8/8/R3K2R w KQkq -",  // rights without rooks on the far side
+         }) {
+        SCOPED_TRACE(board);
+        expectOnePassFormsAgree(boards::toMove(board), 3);
+    }
+}
+
 }  // namespace
