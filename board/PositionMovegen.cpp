@@ -120,7 +120,7 @@ TAVRIN_INLINE void addPawnMoves(const Position& p, int from, List& list) {
 // Knight jumps and king steps onto empty squares or black pieces.
 template <typename List>
 TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareList& targets,
-                            List& list) {
+                            bitboards::Bits, List& list) {
     for (int i = 0; i < targets.count; ++i) {
         const int to = targets.squares[i];
         if (board[to] <= 0) list.add(from, to, -board[to]);
@@ -188,7 +188,8 @@ TAVRIN_INLINE void addCastling(const Position& p, List& list) {
 // index, every keyed entry. Quiet moves only count.
 class KeyedList final {
 public:
-    explicit KeyedList(bitboards::Bits occupied) : occupied(occupied) {}
+    KeyedList(bitboards::Bits white, bitboards::Bits black)
+        : white(white), black(black), occupied(white | black) {}
 
     TAVRIN_INLINE void quiet(int, int) { ++count; }
     TAVRIN_INLINE void keyed(int from, int to, int key) {
@@ -206,12 +207,39 @@ public:
         }
     }
 
+    bitboards::Bits white;
+    bitboards::Bits black;
     bitboards::Bits occupied;
     int count = 0;
     int numberKeyed = 0;
     std::uint8_t at[Position::MAX_GENERATED];
     std::int16_t entries[Position::MAX_GENERATED];
 };
+
+// The targets of every list of a step table as a square set.
+constexpr std::array<bitboards::Bits, 64> stepMasks(const std::array<tables::SquareList, 64>& lists) {
+    std::array<bitboards::Bits, 64> t{};
+    for (int s = 0; s < 64; ++s) {
+        for (int i = 0; i < lists[s].count; ++i) t[s] |= bitboards::bit(lists[s].squares[i]);
+    }
+    return t;
+}
+constexpr std::array<bitboards::Bits, 64> knightMasks = stepMasks(tables::knightMoves);
+constexpr std::array<bitboards::Bits, 64> kingMasks = stepMasks(tables::kingMoves);
+
+// The counting form of addSteps: with no black piece among the targets, the moves are the
+// targets free of white pieces, counted at once.
+TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareList& targets,
+                            bitboards::Bits reach, KeyedList& list) {
+    if ((reach & list.black) == 0) {
+        list.count += std::popcount(reach & ~list.white);
+        return;
+    }
+    for (int i = 0; i < targets.count; ++i) {
+        const int to = targets.squares[i];
+        if (board[to] <= 0) list.add(from, to, -board[to]);
+    }
+}
 
 // The counting form of addSlides: each ray's empty squares counted in one step up to its
 // first piece, found through the occupancy.
@@ -238,7 +266,7 @@ TAVRIN_INLINE void addPieceMoves(const Position& p, int from, List& list) {
             addPawnMoves(p, from, list);
             break;
         case Position::WHITE_KNIGHT:
-            addSteps(board, from, Position::knightMoves[from], list);
+            addSteps(board, from, Position::knightMoves[from], knightMasks[from], list);
             break;
         case Position::WHITE_BISHOP:
             addSlides(board, from, Position::bishopMoves[from], bishopRays[from], list);
@@ -252,7 +280,7 @@ TAVRIN_INLINE void addPieceMoves(const Position& p, int from, List& list) {
             break;
         case Position::WHITE_KING:
             addCastling(p, list);
-            addSteps(board, from, Position::kingMoves[from], list);
+            addSteps(board, from, Position::kingMoves[from], kingMasks[from], list);
             break;
         default:
             break;
@@ -327,7 +355,7 @@ int Position::generateMoves(std::int16_t* moves, bool forced) const {
 // the best-first exchange then read only those and the entries they swap with (index 0 to
 // the keyed count, and the last), which are set to quiet placeholders first.
 int Position::generateKeyedMoves(std::int16_t* moves) const {
-    KeyedList list(whiteSquares | blackSquares);
+    KeyedList list(whiteSquares, blackSquares);
     for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
     const int n = list.count;
     if (n > MAX_GENERATED) return generateMoves(moves, true);
