@@ -13,6 +13,15 @@ using Bits = std::uint64_t;
 
 constexpr Bits bit(int square) { return Bits{1} << square; }
 
+// The number of squares in `b`, added up in the word itself: the baseline instruction set has
+// no population count, and the library's falls back to a function call.
+constexpr int population(Bits b) {
+    b = b - ((b >> 1) & 0x5555555555555555ull);
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
+}
+
 // Rank r of the word moves to rank 7 - r: the board seen from the other side.
 constexpr Bits flipRanks(Bits b) {
     b = ((b >> 8) & 0x00ff00ff00ff00ffull) | ((b & 0x00ff00ff00ff00ffull) << 8);
@@ -79,6 +88,6 @@ inline constexpr std::array<Rays, 64> rays = makeRays();
 static_assert(flipRanks(bit(0)) == bit(56) && flipRanks(bit(29)) == bit(37));
 static_assert(knightTargets[0] == (bit(10) | bit(17)) && kingTargets[63] == 0x40c0000000000000ull);
 static_assert(nearest(rays[0].ray[NORTH], NORTH) == 8 && nearest(rays[63].ray[SOUTH], SOUTH) == 55);
-static_assert(std::popcount(rays[27].all) == 27);
+static_assert(population(rays[27].all) == 27 && population(~Bits{0}) == 64);
 
 }  // namespace bitboards

@@ -232,7 +232,7 @@ constexpr std::array<bitboards::Bits, 64> kingMasks = stepMasks(tables::kingMove
 TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareList& targets,
                             bitboards::Bits reach, KeyedList& list) {
     if ((reach & list.black) == 0) {
-        list.count += std::popcount(reach & ~list.white);
+        list.count += bitboards::population(reach & ~list.white);
         return;
     }
     for (int i = 0; i < targets.count; ++i) {
