@@ -14,13 +14,13 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
     const int mb = here.getMaterialBalance();
     if (depth == MAX_DEPTH - 1) return mb;
 
-    // 3. In check every move is searched.
-    const bool inCheck = here.attackedWhiteKing();
-    bool forced = !inCheck;
-
-    // 4. Stand pat, also in check.
+    // 3. Stand pat, also in check (so the check test waits until it is needed).
     if (mb >= beta) return beta;
     if (mb > alpha) alpha = mb;
+
+    // 4. In check every move is searched.
+    const bool inCheck = here.attackedWhiteKing();
+    bool forced = !inCheck;
 
     // 5. Threat probe: if a free move lets the opponent bring the score below mb, quiet moves
     // are searched too.
