@@ -5,6 +5,23 @@
 
 #include "search/Search.h"
 
+namespace {
+// What `move` takes, for a move that changes the material in no other way; -1 for castling,
+// en passant and promotion.
+int plainGain(const Position& p, std::int16_t move) {
+    const int from = (move >> 6) & 63;
+    const int to = move & 63;
+    const int mover = p.chessboard[from];
+    const int target = p.chessboard[to];
+    if (mover == Position::WHITE_PAWN) {
+        const int delta = to - from;
+        if (to > 55 || (target == Position::EMPTY_SQUARE && (delta == 7 || delta == 9))) return -1;
+    }
+    if (mover == Position::WHITE_KING && from == 4 && (to == 6 || to == 2)) return -1;
+    return target < 0 ? Position::pieceValue[-target] : 0;
+}
+}  // namespace
+
 int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
     // 1. Stop request.
     if (stopped()) return 0;
@@ -55,8 +72,17 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
         if (stopped()) return 0;
         pv[depth + 1][0] = 0;
         ++numberOfNodes;
-        next.copyMakeInverted(here, list[i]);
-        int value = -Quiescent(-beta, -std::max(alpha, merit), depth + 1, false);
+        int value;
+        const int atLeast = std::max(alpha, merit);
+        const int gain = depth + 1 < MAX_DEPTH - 1 ? plainGain(here, list[i]) : -1;
+        if (gain >= 0 && mb + gain <= atLeast) {
+            // The child would stand pat at once (its balance is -(mb + gain), its beta -atLeast):
+            // its score needs no position of its own.
+            value = atLeast;
+        } else {
+            next.copyMakeInverted(here, list[i]);
+            value = -Quiescent(-beta, -atLeast, depth + 1, false);
+        }
         if (value > merit) {
             takeLine(depth, list[i]);
             merit = value;
