@@ -26,11 +26,6 @@ Pawns::Pawns(int size) : size(size) {
     words.reset(raw);
 }
 
-int Pawns::slotOf(int hashCode) const {
-    int slot = hashCode % size;  // truncating: the sign of the code
-    return slot < 0 ? slot + size : slot;
-}
-
 std::uint64_t Pawns::load(int slot) const {
     return std::atomic_ref<std::uint64_t>(words[slot]).load(std::memory_order_relaxed);
 }

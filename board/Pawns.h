@@ -25,6 +25,14 @@ public:
     bool lookup(int hashCode, int& evaluation) const;
 
     int getSize() const { return size; }
+    // Starts fetching the slot of `hashCode` into the cache; a hint with no visible effect.
+    void prefetch(int hashCode) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(&words[slotOf(hashCode)]);
+#else
+        (void)hashCode;
+#endif
+    }
 
 private:
     // Slot word: bits 0-31 the code, bits 32-47 the score, bit 48 set when the slot holds a
@@ -33,7 +41,10 @@ private:
 
     static bool holds(std::uint64_t word, int hashCode);
     static int scoreOf(std::uint64_t word);
-    int slotOf(int hashCode) const;
+    int slotOf(int hashCode) const {
+        const int slot = hashCode % size;  // truncating: the sign of the code
+        return slot < 0 ? slot + size : slot;
+    }
     std::uint64_t load(int slot) const;
 
     int size;

@@ -184,6 +184,7 @@ public:
 
 private:
     void middleGameRules(int& eval) const;
+    int pawnsEvaluation(int gamePhase, int hashPawnCode);
     bool attackedBy(int square, int sign) const;
     // Squares of each colour, bit n for square n: the board's occupancy, kept in step with
     // chessboard by every change of it, so attack tests can skip empty squares.

@@ -253,6 +253,9 @@ void Position::middleGameRules(int& eval) const {
 }
 
 int Position::evaluatePosition() {
+    // The pawn cache's slot is fetched while the rest of the evaluation runs.
+    const int hashPawnCode = getHashPawnCode();
+    pawns.prefetch(hashPawnCode);
     const int gamePhase = calculateGamePhase();
     int eval = whiteMaterial - blackMaterial;
     if (gamePhase == MIDDLE_GAME) {
@@ -261,12 +264,12 @@ int Position::evaluatePosition() {
         eval += endingRules(*this);
     } else if (gamePhase == MATING) {
         // Only the drive counts against a lone king: the common terms are left out.
-        return eval + matingRules(*this) + pawnsEvaluation(gamePhase);
+        return eval + matingRules(*this) + pawnsEvaluation(gamePhase, hashPawnCode);
     }
     const SideView white = SideView::white(*this), black = SideView::black(*this);
     eval -= unsafeKnights(white, numberOfWhiteKnights) - unsafeKnights(black, numberOfBlackKnights);
     eval += countWhiteMoves() - countBlackMoves();
     eval += badBishops(*this);
     eval -= trappedBishops(white) - trappedBishops(black);
-    return eval + pawnsEvaluation(gamePhase);
+    return eval + pawnsEvaluation(gamePhase, hashPawnCode);
 }

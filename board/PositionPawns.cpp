@@ -81,7 +81,10 @@ int pawnTerms(const SideView& s, bool ending) {
 }  // namespace
 
 int Position::pawnsEvaluation(int gamePhase) {
-    const int hashPawnCode = getHashPawnCode();
+    return pawnsEvaluation(gamePhase, getHashPawnCode());
+}
+
+int Position::pawnsEvaluation(int gamePhase, int hashPawnCode) {
     int eval = 0;
     if (pawns.lookup(hashPawnCode, eval)) return eval;
     if (gamePhase == MATING) {
