@@ -216,6 +216,30 @@ public:
     std::int16_t entries[Position::MAX_GENERATED];
 };
 
+// The squares a white pawn on each square takes on, with the column guards of the generator.
+constexpr std::array<bitboards::Bits, 64> makePawnCaptures() {
+    std::array<bitboards::Bits, 64> t{};
+    for (int s = 0; s < 56; ++s) {
+        if (s % 8 > 0) t[s] |= bitboards::bit(s + 7);
+        if (s % 8 < 7) t[s] |= bitboards::bit(s + 9);
+    }
+    return t;
+}
+constexpr std::array<bitboards::Bits, 64> pawnCaptures = makePawnCaptures();
+
+// The counting form of addPawnMoves: a pawn below rank 7 with nothing to take, en passant
+// included, has only its pushes to count.
+TAVRIN_INLINE void addPawnMoves(const Position& p, int from, KeyedList& list) {
+    if (from >= 48 || (pawnCaptures[from] & list.black) != 0 || p.pawnToCapture == from - 1 ||
+        p.pawnToCapture == from + 1) {
+        addPawnMoves<KeyedList>(p, from, list);
+        return;
+    }
+    if (p.chessboard[from + 8] != Position::EMPTY_SQUARE) return;
+    ++list.count;
+    if (from <= 15 && p.chessboard[from + 16] == Position::EMPTY_SQUARE) ++list.count;
+}
+
 // The targets of every list of a step table as a square set.
 constexpr std::array<bitboards::Bits, 64> stepMasks(const std::array<tables::SquareList, 64>& lists) {
     std::array<bitboards::Bits, 64> t{};
@@ -361,6 +385,10 @@ int Position::generateKeyedMoves(std::int16_t* moves) const {
     if (n > MAX_GENERATED) return generateMoves(moves, true);
     const int m = list.numberKeyed;
     if (m == 0) return 0;
+    if (m == 1) {  // the partition brings it to the front, and it is the best
+        moves[0] = static_cast<std::int16_t>(list.entries[0] & MOVE_MASK);
+        return 1;
+    }
     for (int i = 0; i <= m && i < n; ++i) moves[i] = 0;
     moves[n - 1] = 0;
     for (int k = 0; k < m; ++k) moves[list.at[k]] = list.entries[k];
