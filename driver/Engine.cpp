@@ -202,10 +202,13 @@ void Engine::badCommand(const Items& command, int numberOfItems) {
 }
 
 // A front end interrupts its engine before every opponent move unless told otherwise; the
-// default action of that signal would end the program in the middle of a game.
+// default action of that signal would end the program in the middle of a game. It also sends
+// the termination signal right after "quit", which would end the program before it has read
+// that line and closed its log; "quit" and the end of the input end it instead.
 void Engine::enterProtocolMode() {
     xboard = true;
     std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
     writeOutput("feature setboard=1\n");
 }
 

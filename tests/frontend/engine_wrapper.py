@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+# Stands between xboard and the engine: starts the engine named by TAVRIN_ENGINE, passes it
+# every input line and every interrupt and termination signal that xboard sends, and writes
+# what happened to TAVRIN_RECORD (JSON): the input with its arrival times, the signals, and
+# how and when the engine ended. The engine's output goes straight to xboard.
+import json
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+# After "quit" the engine must end by itself within this many seconds; then it is killed, so
+# that nothing of the test stays behind, and the record says so.
+QUIT_GRACE = 5.0
+
+started = time.monotonic()
+
+
+def now():
+    return round(time.monotonic() - started, 3)
+
+
+def main():
+    engine = os.environ["TAVRIN_ENGINE"]
+    record_path = os.environ["TAVRIN_RECORD"]
+    record = {"engine": engine, "pid": None, "inputs": [], "signals": [], "status": None,
+              "exit_time": None, "quit_time": None, "killed_after_quit": False}
+    lock = threading.Lock()
+    child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=None, stderr=None)
+    record["pid"] = child.pid
+
+    def forward(signum, _frame):
+        with lock:
+            record["signals"].append([now(), signal.Signals(signum).name])
+        try:
+            child.send_signal(signum)
+        except ProcessLookupError:
+            pass
+
+    signal.signal(signal.SIGINT, forward)
+    signal.signal(signal.SIGTERM, forward)
+
+    def pump():
+        try:
+            for line in sys.stdin.buffer:
+                text = line.decode("latin-1")
+                with lock:
+                    record["inputs"].append([now(), text])
+                    if text.split()[:1] == ["quit"] and record["quit_time"] is None:
+                        record["quit_time"] = now()
+                child.stdin.write(line)
+                child.stdin.flush()
+        except (BrokenPipeError, OSError):
+            pass
+        finally:
+            try:
+                child.stdin.close()
+            except OSError:
+                pass
+
+    threading.Thread(target=pump, daemon=True).start()
+    while True:
+        try:
+            status = child.wait(timeout=0.2)
+            break
+        except subprocess.TimeoutExpired:
+            with lock:
+                quit_time = record["quit_time"]
+            if quit_time is not None and now() - quit_time > QUIT_GRACE:
+                with lock:
+                    record["killed_after_quit"] = True
+                child.kill()
+    with lock:
+        record["status"] = status
+        record["exit_time"] = now()
+        with open(record_path + ".tmp", "w", encoding="utf-8") as out:
+            json.dump(record, out, indent=1)
+        os.replace(record_path + ".tmp", record_path)
+    sys.exit(status if status >= 0 else 128 - status)
+
+
+if __name__ == "__main__":
+    main()

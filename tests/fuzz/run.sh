@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the fuzz target for a while from the committed seeds, in a scratch copy of the corpus:
+#   tests/fuzz/run.sh FUZZ_BINARY SECONDS WORK_DIR
+# Fails on a crash, a sanitizer report, a leak, an input slower than INPUT_SECONDS or too much
+# memory; the input that did it is printed and kept under WORK_DIR/findings/.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+fuzzer="$1"
+seconds="$2"
+work="$3"
+INPUT_SECONDS=5
+
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/findings"
+cp "$here"/corpus/* "$work/corpus/"
+
+status=0
+# The target ignores SIGTERM once an input is in protocol mode, so the outer bound kills.
+timeout -s KILL $((seconds + 120)) "$fuzzer" "$work/corpus" \
+    -dict="$here/tavrin.dict" -max_total_time="$seconds" -timeout="$INPUT_SECONDS" \
+    -max_len=2048 -rss_limit_mb=3072 -print_final_stats=1 \
+    -artifact_prefix="$work/findings/" || status=$?
+
+shopt -s nullglob
+findings=("$work"/findings/*)
+if ((status != 0 || ${#findings[@]} > 0)); then
+    echo "fuzz: FAILED (status $status)"
+    for finding in "${findings[@]}"; do
+        echo "---- $finding"
+        od -c "$finding" | head -n 60
+    done
+    exit 1
+fi
+echo "fuzz: clean after ${seconds}s"
