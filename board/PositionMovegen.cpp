@@ -188,8 +188,16 @@ TAVRIN_INLINE void addCastling(const Position& p, List& list) {
 // index, every keyed entry. Quiet moves only count.
 class KeyedList final {
 public:
-    KeyedList(bitboards::Bits white, bitboards::Bits black)
-        : white(white), black(black), occupied(white | black) {}
+    KeyedList(bitboards::Bits white, bitboards::Bits black, int pawnToCapture)
+        : white(white), black(black), occupied(white | black) {
+        // Pawns on rank 7 promote, on rank 8 (after a set-up) they have no move; pawns beside
+        // the en-passant pawn may take it.
+        specialPawns = 0xffff000000000000ull;
+        if (pawnToCapture > 0) specialPawns |= bitboards::bit(pawnToCapture - 1);
+        if (pawnToCapture >= 0 && pawnToCapture < 63) {
+            specialPawns |= bitboards::bit(pawnToCapture + 1);
+        }
+    }
 
     TAVRIN_INLINE void quiet(int, int) { ++count; }
     TAVRIN_INLINE void keyed(int from, int to, int key) {
@@ -210,6 +218,7 @@ public:
     bitboards::Bits white;
     bitboards::Bits black;
     bitboards::Bits occupied;
+    bitboards::Bits specialPawns;  // pawns that need the full rules
     int count = 0;
     int numberKeyed = 0;
     std::uint8_t at[Position::MAX_GENERATED];
@@ -228,16 +237,16 @@ constexpr std::array<bitboards::Bits, 64> makePawnCaptures() {
 constexpr std::array<bitboards::Bits, 64> pawnCaptures = makePawnCaptures();
 
 // The counting form of addPawnMoves: a pawn below rank 7 with nothing to take, en passant
-// included, has only its pushes to count.
+// included, has only its pushes to count (the square ahead of it is on the board).
 TAVRIN_INLINE void addPawnMoves(const Position& p, int from, KeyedList& list) {
-    if (from >= 48 || (pawnCaptures[from] & list.black) != 0 || p.pawnToCapture == from - 1 ||
-        p.pawnToCapture == from + 1) {
+    if (((pawnCaptures[from] & list.black) | (list.specialPawns & bitboards::bit(from))) != 0) {
         addPawnMoves<KeyedList>(p, from, list);
         return;
     }
-    if (p.chessboard[from + 8] != Position::EMPTY_SQUARE) return;
+    const bitboards::Bits ahead = list.occupied >> (from + 8);
+    if ((ahead & 1) != 0) return;
     ++list.count;
-    if (from <= 15 && p.chessboard[from + 16] == Position::EMPTY_SQUARE) ++list.count;
+    if (from <= 15 && (ahead & 0x100) == 0) ++list.count;
 }
 
 // The targets of every list of a step table as a square set.
@@ -285,10 +294,12 @@ TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet&
 template <typename List>
 TAVRIN_INLINE void addPieceMoves(const Position& p, int from, List& list) {
     const Board& board = p.chessboard;
+    // Pawns, half of most lists and mostly in a row, are told apart before the jump on types.
+    if (board[from] == Position::WHITE_PAWN) {
+        addPawnMoves(p, from, list);
+        return;
+    }
     switch (board[from]) {
-        case Position::WHITE_PAWN:
-            addPawnMoves(p, from, list);
-            break;
         case Position::WHITE_KNIGHT:
             addSteps(board, from, Position::knightMoves[from], knightMasks[from], list);
             break;
@@ -379,7 +390,7 @@ int Position::generateMoves(std::int16_t* moves, bool forced) const {
 // the best-first exchange then read only those and the entries they swap with (index 0 to
 // the keyed count, and the last), which are set to quiet placeholders first.
 int Position::generateKeyedMoves(std::int16_t* moves) const {
-    KeyedList list(whiteSquares, blackSquares);
+    KeyedList list(whiteSquares, blackSquares, pawnToCapture);
     for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
     const int n = list.count;
     if (n > MAX_GENERATED) return generateMoves(moves, true);
