@@ -130,22 +130,39 @@ TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareLi
 // Every ray of the move tables as a square set, and whether it runs towards higher squares.
 struct TableRay {
     bitboards::Bits squares = 0;
+    std::int8_t length = 0;
     bool ascending = false;
 };
-using RayMasks = std::array<TableRay, 4>;
+struct RayMasks {
+    int count = 0;
+    std::array<TableRay, 4> rays{};
+};
 using TableRays = std::array<RayMasks, 64>;
 
 constexpr TableRays tableRays(const std::array<tables::RaySet, 64>& sets) {
     TableRays t{};
     for (int s = 0; s < 64; ++s) {
+        t[s].count = sets[s].count;
         for (int r = 0; r < sets[s].count; ++r) {
             const tables::Ray& ray = sets[s].rays[r];
-            for (int i = 0; i < ray.length; ++i) t[s][r].squares |= bitboards::bit(ray.squares[i]);
-            t[s][r].ascending = ray.squares[0] > s;
+            TableRay& mask = t[s].rays[r];
+            for (int i = 0; i < ray.length; ++i) mask.squares |= bitboards::bit(ray.squares[i]);
+            mask.length = ray.length;
+            mask.ascending = ray.squares[0] > s;
         }
     }
     return t;
 }
+
+// The king's distance between any two squares: along a ray, one more than the squares between.
+constexpr std::array<std::array<std::int8_t, 64>, 64> makeDistances() {
+    std::array<std::array<std::int8_t, 64>, 64> t{};
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) t[a][b] = static_cast<std::int8_t>(tables::kingDistance(a, b));
+    }
+    return t;
+}
+constexpr std::array<std::array<std::int8_t, 64>, 64> distances = makeDistances();
 constexpr TableRays rookRays = tableRays(tables::rookMoves);
 constexpr TableRays bishopRays = tableRays(tables::bishopMoves);
 
@@ -276,17 +293,17 @@ TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareLi
 
 // The counting form of addSlides: each ray's empty squares counted in one step up to its
 // first piece, found through the occupancy.
-TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet& rays,
+TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet&,
                              const RayMasks& masks, KeyedList& list) {
-    for (int r = 0; r < rays.count; ++r) {
-        const TableRay& ray = masks[r];
+    for (int r = 0; r < masks.count; ++r) {
+        const TableRay& ray = masks.rays[r];
         const bitboards::Bits blockers = ray.squares & list.occupied;
         if (blockers == 0) {
-            list.count += rays.rays[r].length;
+            list.count += ray.length;
             continue;
         }
         const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        list.count += tables::kingDistance(from, first) - 1;
+        list.count += distances[from][first] - 1;
         if (board[first] < 0) list.keyed(from, first, -board[first]);
     }
 }
