@@ -1,11 +1,14 @@
 // Square sets as 64-bit words (bit n is square n) and the constant masks that let the attack
-// tests look only where a piece stands: knight and king targets and the eight rays of every
-// square. Computed at compile time from the same geometry as the move tables.
+// tests, the mobility count and the captures-only generation look only where a piece stands:
+// knight and king targets, the eight rays of every square, the move tables' rays as sets, and
+// the king's distance. Computed at compile time from the same geometry as the move tables.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
+
+#include "board/Tables.h"
 
 namespace bitboards {
 
@@ -84,6 +87,45 @@ constexpr std::array<Rays, 64> makeRays() {
 }
 
 inline constexpr std::array<Rays, 64> rays = makeRays();
+
+// Every ray of the move tables as a square set, and whether it runs towards higher squares.
+struct TableRay {
+    Bits squares = 0;
+    std::int8_t length = 0;
+    bool ascending = false;
+};
+struct RayMasks {
+    int count = 0;
+    std::array<TableRay, 4> rays{};
+};
+using TableRays = std::array<RayMasks, 64>;
+
+constexpr TableRays tableRays(const std::array<tables::RaySet, 64>& sets) {
+    TableRays t{};
+    for (int s = 0; s < 64; ++s) {
+        t[s].count = sets[s].count;
+        for (int r = 0; r < sets[s].count; ++r) {
+            const tables::Ray& ray = sets[s].rays[r];
+            TableRay& mask = t[s].rays[r];
+            for (int i = 0; i < ray.length; ++i) mask.squares |= bit(ray.squares[i]);
+            mask.length = ray.length;
+            mask.ascending = ray.squares[0] > s;
+        }
+    }
+    return t;
+}
+
+// The king's distance between any two squares: along a ray, one more than the squares between.
+constexpr std::array<std::array<std::int8_t, 64>, 64> makeDistances() {
+    std::array<std::array<std::int8_t, 64>, 64> t{};
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) t[a][b] = static_cast<std::int8_t>(tables::kingDistance(a, b));
+    }
+    return t;
+}
+inline constexpr std::array<std::array<std::int8_t, 64>, 64> distances = makeDistances();
+inline constexpr TableRays rookRays = tableRays(tables::rookMoves);
+inline constexpr TableRays bishopRays = tableRays(tables::bishopMoves);
 
 static_assert(flipRanks(bit(0)) == bit(56) && flipRanks(bit(29)) == bit(37));
 static_assert(knightTargets[0] == (bit(10) | bit(17)) && kingTargets[63] == 0x40c0000000000000ull);

@@ -2,6 +2,8 @@
 // white king stands attacked, the mobility of each side's knights, bishops, rooks and queens,
 // and whether a white piece is attacked by a cheaper black one. All walk the precomputed move
 // tables or masks, allocate nothing and stop at the first attacker they find.
+#include <bit>
+
 #include "board/Bitboards.h"
 #include "board/Position.h"
 
@@ -28,40 +30,39 @@ bool sliderOnRays(const Board& board, const tables::RaySet& rays, std::int8_t sl
     return false;
 }
 
-// Empty squares before each ray's first piece, plus one per ray whose first piece is the
-// enemy's (`sign` is the mover's colour, +1 White, -1 Black).
-int rayMobility(const Board& board, const tables::RaySet& rays, int sign) {
+// Empty squares before each ray's first piece, plus one per ray whose first piece belongs to
+// `enemy`; the rays' squares and the distances come from tables.
+int rayMobility(int square, const bitboards::RayMasks& masks, bitboards::Bits occupied,
+                bitboards::Bits enemy) {
     int count = 0;
-    for (int r = 0; r < rays.count; ++r) {
-        const tables::Ray& ray = rays.rays[r];
-        for (int i = 0; i < ray.length; ++i) {
-            const int piece = board[ray.squares[i]];
-            if (piece == Position::EMPTY_SQUARE) {
-                ++count;
-                continue;
-            }
-            if (piece * sign < 0) ++count;
-            break;
+    for (int r = 0; r < masks.count; ++r) {
+        const bitboards::TableRay& ray = masks.rays[r];
+        const bitboards::Bits blockers = ray.squares & occupied;
+        if (blockers == 0) {
+            count += ray.length;
+            continue;
         }
+        const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        count += bitboards::distances[square][first] - 1 + static_cast<int>((enemy >> first) & 1);
     }
     return count;
 }
 
-int pieceMobility(const Board& board, int square, int sign) {
+// The moves of the knight, bishop, rook or queen on `square` of the side whose squares are
+// `own` (the other side's `enemy`).
+int pieceMobility(const Board& board, int square, int sign, bitboards::Bits own,
+                  bitboards::Bits enemy) {
+    const bitboards::Bits occupied = own | enemy;
     switch (board[square] * sign) {
-        case Position::WHITE_KNIGHT: {
-            const tables::SquareList& jumps = Position::knightMoves[square];
-            int count = 0;
-            for (int i = 0; i < jumps.count; ++i) count += board[jumps.squares[i]] * sign <= 0;
-            return count;
-        }
+        case Position::WHITE_KNIGHT:
+            return bitboards::population(bitboards::knightTargets[square] & ~own);
         case Position::WHITE_BISHOP:
-            return rayMobility(board, Position::bishopMoves[square], sign);
+            return rayMobility(square, bitboards::bishopRays[square], occupied, enemy);
         case Position::WHITE_ROOK:
-            return rayMobility(board, Position::rookMoves[square], sign);
+            return rayMobility(square, bitboards::rookRays[square], occupied, enemy);
         case Position::WHITE_QUEEN:
-            return rayMobility(board, Position::rookMoves[square], sign) +
-                   rayMobility(board, Position::bishopMoves[square], sign);
+            return rayMobility(square, bitboards::rookRays[square], occupied, enemy) +
+                   rayMobility(square, bitboards::bishopRays[square], occupied, enemy);
         default:
             return 0;
     }
@@ -155,7 +156,7 @@ bool Position::attackedWhiteKing() const {
 int Position::countWhiteMoves() const {
     int count = 0;
     for (int i = 0; i < numberOfWhitePieces; ++i) {
-        count += pieceMobility(chessboard, whitePieces[i], +1);
+        count += pieceMobility(chessboard, whitePieces[i], +1, whiteSquares, blackSquares);
     }
     return count;
 }
@@ -163,7 +164,7 @@ int Position::countWhiteMoves() const {
 int Position::countBlackMoves() const {
     int count = 0;
     for (int i = 0; i < numberOfBlackPieces; ++i) {
-        count += pieceMobility(chessboard, blackPieces[i], -1);
+        count += pieceMobility(chessboard, blackPieces[i], -1, blackSquares, whiteSquares);
     }
     return count;
 }

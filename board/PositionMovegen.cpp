@@ -127,48 +127,9 @@ TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareLi
     }
 }
 
-// Every ray of the move tables as a square set, and whether it runs towards higher squares.
-struct TableRay {
-    bitboards::Bits squares = 0;
-    std::int8_t length = 0;
-    bool ascending = false;
-};
-struct RayMasks {
-    int count = 0;
-    std::array<TableRay, 4> rays{};
-};
-using TableRays = std::array<RayMasks, 64>;
-
-constexpr TableRays tableRays(const std::array<tables::RaySet, 64>& sets) {
-    TableRays t{};
-    for (int s = 0; s < 64; ++s) {
-        t[s].count = sets[s].count;
-        for (int r = 0; r < sets[s].count; ++r) {
-            const tables::Ray& ray = sets[s].rays[r];
-            TableRay& mask = t[s].rays[r];
-            for (int i = 0; i < ray.length; ++i) mask.squares |= bitboards::bit(ray.squares[i]);
-            mask.length = ray.length;
-            mask.ascending = ray.squares[0] > s;
-        }
-    }
-    return t;
-}
-
-// The king's distance between any two squares: along a ray, one more than the squares between.
-constexpr std::array<std::array<std::int8_t, 64>, 64> makeDistances() {
-    std::array<std::array<std::int8_t, 64>, 64> t{};
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) t[a][b] = static_cast<std::int8_t>(tables::kingDistance(a, b));
-    }
-    return t;
-}
-constexpr std::array<std::array<std::int8_t, 64>, 64> distances = makeDistances();
-constexpr TableRays rookRays = tableRays(tables::rookMoves);
-constexpr TableRays bishopRays = tableRays(tables::bishopMoves);
-
 // Each ray up to its first piece, which is taken when it is black.
 TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet& rays,
-                             const RayMasks&, MoveList& list) {
+                             const bitboards::RayMasks&, MoveList& list) {
     for (int r = 0; r < rays.count; ++r) {
         const tables::Ray& ray = rays.rays[r];
         for (int i = 0; i < ray.length; ++i) {
@@ -294,16 +255,16 @@ TAVRIN_INLINE void addSteps(const Board& board, int from, const tables::SquareLi
 // The counting form of addSlides: each ray's empty squares counted in one step up to its
 // first piece, found through the occupancy.
 TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet&,
-                             const RayMasks& masks, KeyedList& list) {
+                             const bitboards::RayMasks& masks, KeyedList& list) {
     for (int r = 0; r < masks.count; ++r) {
-        const TableRay& ray = masks.rays[r];
+        const bitboards::TableRay& ray = masks.rays[r];
         const bitboards::Bits blockers = ray.squares & list.occupied;
         if (blockers == 0) {
             list.count += ray.length;
             continue;
         }
         const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        list.count += distances[from][first] - 1;
+        list.count += bitboards::distances[from][first] - 1;
         if (board[first] < 0) list.keyed(from, first, -board[first]);
     }
 }
@@ -321,14 +282,14 @@ TAVRIN_INLINE void addPieceMoves(const Position& p, int from, List& list) {
             addSteps(board, from, Position::knightMoves[from], knightMasks[from], list);
             break;
         case Position::WHITE_BISHOP:
-            addSlides(board, from, Position::bishopMoves[from], bishopRays[from], list);
+            addSlides(board, from, Position::bishopMoves[from], bitboards::bishopRays[from], list);
             break;
         case Position::WHITE_ROOK:
-            addSlides(board, from, Position::rookMoves[from], rookRays[from], list);
+            addSlides(board, from, Position::rookMoves[from], bitboards::rookRays[from], list);
             break;
         case Position::WHITE_QUEEN:
-            addSlides(board, from, Position::rookMoves[from], rookRays[from], list);
-            addSlides(board, from, Position::bishopMoves[from], bishopRays[from], list);
+            addSlides(board, from, Position::rookMoves[from], bitboards::rookRays[from], list);
+            addSlides(board, from, Position::bishopMoves[from], bitboards::bishopRays[from], list);
             break;
         case Position::WHITE_KING:
             addCastling(p, list);
