@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Stands between xboard and the engine: starts the engine named by TAVRIN_ENGINE, passes it
 # every input line and every interrupt and termination signal that xboard sends, and writes
-# what happened to TAVRIN_RECORD (JSON): the input with its arrival times, the signals, and
-# how and when the engine ended. The engine's output goes straight to xboard.
+# what happened to TAVRIN_RECORD (JSON): the input with its arrival times, the signals, how
+# and when the engine ended, and its processor time. Its output goes straight to xboard.
 import json
 import os
 import signal
@@ -62,19 +62,23 @@ def main():
 
     threading.Thread(target=pump, daemon=True).start()
     while True:
-        try:
-            status = child.wait(timeout=0.2)
+        pid, wait_status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid == child.pid:
+            status = os.waitstatus_to_exitcode(wait_status)
+            child.returncode = status
             break
-        except subprocess.TimeoutExpired:
+        time.sleep(0.2)
+        with lock:
+            quit_time = record["quit_time"]
+        if quit_time is not None and now() - quit_time > QUIT_GRACE:
             with lock:
-                quit_time = record["quit_time"]
-            if quit_time is not None and now() - quit_time > QUIT_GRACE:
-                with lock:
-                    record["killed_after_quit"] = True
-                child.kill()
+                record["killed_after_quit"] = True
+            child.kill()
     with lock:
         record["status"] = status
         record["exit_time"] = now()
+        # Processor time of all its threads: pondering shows as time spent on the opponent's.
+        record["cpu_seconds"] = round(usage.ru_utime + usage.ru_stime, 1)
         with open(record_path + ".tmp", "w", encoding="utf-8") as out:
             json.dump(record, out, indent=1)
         os.replace(record_path + ".tmp", record_path)

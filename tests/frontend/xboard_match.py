@@ -21,6 +21,9 @@ SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games:/usr/local/games"
 LONG_GAME = 80
 XBOARD_BOUND = 600
 QUIT_BOUND = 3.0
+# Pondering, the engine thinks on the opponent's time too: its processor time over the games
+# comes near their length, against about half of it without.
+PONDER_SHARE = 0.75
 
 # xboard's words for a game that ended through a fault of one side or of the session.
 FAULTS = [
@@ -137,7 +140,7 @@ def judge_games(pgn_text, debug_text):
     return problems
 
 
-def judge_engine(work, record_path):
+def judge_engine(work, record_path, ponder):
     """The engine's life as the wrapper saw it, and its own log."""
     if not os.path.exists(record_path):
         return ["no engine record: the wrapper did not see the engine end"]
@@ -161,6 +164,12 @@ def judge_engine(work, record_path):
         problems.append(f"engine exit status {record['status']}")
     if interrupts == 0:
         problems.append("xboard sent no interrupt: the test did not see what it is for")
+    # The games begin with the first line after the handshake and xboard's wait that follows it.
+    if quit_time is not None and len(inputs) > 3:
+        share = record["cpu_seconds"] / max(quit_time - inputs[3][0], 1.0)
+        print(f"engine: {record['cpu_seconds']}s of processor time, {share:.2f} of the games")
+        if ponder and share < PONDER_SHARE:
+            problems.append(f"engine thought for only {share:.2f} of the games: no pondering")
     if pid_alive(record["pid"]):
         problems.append(f"engine process {record['pid']} still alive")
     log_path = os.path.join(work, "tavrin", "Tavrin.log")
@@ -237,7 +246,7 @@ def main():
         return open(path, encoding="latin-1").read() if os.path.exists(path) else ""
 
     problems += judge_games(read("games.pgn"), read("xboard.debug"))
-    problems += judge_engine(work, record_path)
+    problems += judge_engine(work, record_path, args.ponder)
     if problems:
         return fail(problems)
     print("PASS: two games under xboard without a fault" + (", pondering" if args.ponder else ""))
