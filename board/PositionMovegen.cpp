@@ -341,10 +341,8 @@ void bestToFront(const Board& board, std::int16_t* moves, int n) {
     }
 }
 
-// Keyed prefix, the best keyed move at index 0, keys stripped; returns the keyed count.
-int order(const Board& board, std::int16_t* moves, int n, const std::uint8_t* keyedAt,
-          int numberKeyed) {
-    partition(moves, n, keyedAt, numberKeyed);
+// After the partition: the best keyed move to index 0, keys stripped; returns the keyed count.
+int bestFirst(const Board& board, std::int16_t* moves, int n) {
     if (n > 1) bestToFront(board, moves, n);
     int keyed = 0;
     while (keyed < n && keyOf(moves[keyed]) != 0) {
@@ -352,6 +350,13 @@ int order(const Board& board, std::int16_t* moves, int n, const std::uint8_t* ke
         ++keyed;
     }
     return keyed;
+}
+
+// Keyed prefix, the best keyed move at index 0, keys stripped; returns the keyed count.
+int order(const Board& board, std::int16_t* moves, int n, const std::uint8_t* keyedAt,
+          int numberKeyed) {
+    partition(moves, n, keyedAt, numberKeyed);
+    return bestFirst(board, moves, n);
 }
 
 }  // namespace
@@ -377,6 +382,16 @@ int Position::generateKeyedMoves(std::int16_t* moves) const {
     if (m == 1) {  // the partition brings it to the front, and it is the best
         moves[0] = static_cast<std::int16_t>(list.entries[0] & MOVE_MASK);
         return 1;
+    }
+    if (m <= 3) {
+        // What the partition makes of two or three keyed entries, wherever the quiet ones
+        // stand: two come out reversed; three as the last, then the other two reversed, or
+        // in their own order when the first keyed move is the first move of all.
+        const bool firstAtFront = m == 3 && list.at[0] == 0;
+        moves[0] = list.entries[m - 1];
+        moves[1] = list.entries[firstAtFront ? 0 : m - 2];
+        if (m == 3) moves[2] = list.entries[firstAtFront ? 1 : 0];
+        return bestFirst(chessboard, moves, m);
     }
     for (int i = 0; i <= m && i < n; ++i) moves[i] = 0;
     moves[n - 1] = 0;
