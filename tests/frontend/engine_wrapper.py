@@ -28,19 +28,24 @@ def main():
     record = {"engine": engine, "pid": None, "inputs": [], "signals": [], "status": None,
               "exit_time": None, "quit_time": None, "killed_after_quit": False}
     lock = threading.Lock()
-    child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=None, stderr=None)
-    record["pid"] = child.pid
+    child = None
 
     def forward(signum, _frame):
         with lock:
             record["signals"].append([now(), signal.Signals(signum).name])
-        try:
-            child.send_signal(signum)
-        except ProcessLookupError:
-            pass
+        if child is not None:
+            try:
+                child.send_signal(signum)
+            except ProcessLookupError:
+                pass
 
+    # Set before the engine starts, so that it starts with the default actions of both signals
+    # (a caught signal is reset by exec, an ignored one would stay ignored), whatever this
+    # process inherited.
     signal.signal(signal.SIGINT, forward)
     signal.signal(signal.SIGTERM, forward)
+    child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=None, stderr=None)
+    record["pid"] = child.pid
 
     def pump():
         try:
@@ -82,7 +87,9 @@ def main():
         with open(record_path + ".tmp", "w", encoding="utf-8") as out:
             json.dump(record, out, indent=1)
         os.replace(record_path + ".tmp", record_path)
-    sys.exit(status if status >= 0 else 128 - status)
+    # Without the interpreter's shutdown, which would wait for the reader of standard input.
+    sys.stdout.flush()
+    os._exit(status if status >= 0 else 128 - status)
 
 
 if __name__ == "__main__":
