@@ -96,8 +96,8 @@ std::int64_t runAll() {
         bool whiteToMove = true;
         setUp(entry.board, whiteToMove);
         std::cout << "position " << number++ << " depth " << entry.depth << " nodes " << r.nodes
-                  << " move " << Position::moveToString(r.move, whiteToMove) << " value "
-                  << r.value << '\n';
+                  << " move " << Position::moveToString(r.move, whiteToMove) << " value " << r.value
+                  << '\n';
     }
     const std::int64_t elapsed = Search::now() - started;
     std::cout << total << " nodes " << total * 1000 / (elapsed > 0 ? elapsed : 1) << " nps"

@@ -57,9 +57,9 @@ constexpr std::array<Bits, 64> makeSteps(const int (&deltas)[8][2]) {
     return t;
 }
 
-constexpr int KNIGHT_DELTAS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+constexpr int KNIGHT_DELTAS[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                      {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int KING_DELTAS[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
+constexpr int KING_DELTAS[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                    {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 inline constexpr std::array<Bits, 64> knightTargets = makeSteps(KNIGHT_DELTAS);

@@ -42,7 +42,8 @@ int rayMobility(int square, const bitboards::RayMasks& masks, bitboards::Bits oc
             count += ray.length;
             continue;
         }
-        const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        const int first =
+            ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         count += bitboards::distances[square][first] - 1 + static_cast<int>((enemy >> first) & 1);
     }
     return count;

@@ -228,7 +228,8 @@ TAVRIN_INLINE void addPawnMoves(const Position& p, int from, KeyedList& list) {
 }
 
 // The targets of every list of a step table as a square set.
-constexpr std::array<bitboards::Bits, 64> stepMasks(const std::array<tables::SquareList, 64>& lists) {
+constexpr std::array<bitboards::Bits, 64> stepMasks(
+    const std::array<tables::SquareList, 64>& lists) {
     std::array<bitboards::Bits, 64> t{};
     for (int s = 0; s < 64; ++s) {
         for (int i = 0; i < lists[s].count; ++i) t[s] |= bitboards::bit(lists[s].squares[i]);
@@ -263,7 +264,8 @@ TAVRIN_INLINE void addSlides(const Board& board, int from, const tables::RaySet&
             list.count += ray.length;
             continue;
         }
-        const int first = ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        const int first =
+            ray.ascending ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
         list.count += bitboards::distances[from][first] - 1;
         if (board[first] < 0) list.keyed(from, first, -board[first]);
     }

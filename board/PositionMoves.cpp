@@ -172,12 +172,18 @@ void Position::copyInverted(const Position& p) {
 
 std::string Position::moveToString(std::int16_t move, bool moveOfWhite) {
     switch (move) {
-        case -1: return "checkmate";
-        case -2: return "stalemate";
-        case -3: return "TT";
-        case -4: return "NM";
-        case -5: return "REP";
-        default: break;
+        case -1:
+            return "checkmate";
+        case -2:
+            return "stalemate";
+        case -3:
+            return "TT";
+        case -4:
+            return "NM";
+        case -5:
+            return "REP";
+        default:
+            break;
     }
     int fromSquare = (move >> 6) & 63;
     int toSquare = move & 63;
