@@ -72,7 +72,7 @@ private:
     static_assert(sizeof(Line) == 64);
     // Emptying the table only starts a new epoch. A chunk of lines stamped with an older one
     // reads as empty, and the first store into it zeroes it and stamps it: a turn's clear
-    // costs nothing however full the table is.
+    // costs nothing however full the table is (a 32-bit epoch never comes round in a run).
     static constexpr int CHUNK_LINES = 64;
 
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
