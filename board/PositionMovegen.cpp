@@ -19,8 +19,6 @@ constexpr int MOVE_MASK = (1 << KEY_SHIFT) - 1;
 constexpr int PROMOTION_KEY = 5;
 constexpr int EN_PASSANT_KEY = 1;
 constexpr int E1 = 4, F1 = 5, G1 = 6, D1 = 3, C1 = 2, B1 = 1;
-constexpr std::int16_t SHORT_CASTLING = E1 * 64 + G1;
-constexpr std::int16_t LONG_CASTLING = E1 * 64 + C1;
 static_assert((6 << KEY_SHIFT | MOVE_MASK) <= 0x7fff);
 
 int keyOf(std::int16_t entry) { return entry >> KEY_SHIFT; }
