@@ -15,9 +15,15 @@ rm -rf "$work"
 mkdir -p "$work/corpus" "$work/findings"
 cp "$here"/corpus/* "$work/corpus/"
 
+# Half the processors fuzz, each worker on its own copy of the target; in this mode libFuzzer
+# would go on after a slow input or one that takes too much memory unless told not to.
+workers=$(($(nproc 2>/dev/null || echo 2) / 2))
+((workers > 0)) || workers=1
+
 status=0
 # The target ignores SIGTERM once an input is in protocol mode, so the outer bound kills.
 timeout -s KILL $((seconds + 120)) "$fuzzer" "$work/corpus" \
+    -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
     -dict="$here/tavrin.dict" -max_total_time="$seconds" -timeout="$INPUT_SECONDS" \
     -max_len=2048 -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$work/findings/" || status=$?
