@@ -12,8 +12,10 @@ work="$3"
 INPUT_SECONDS=5
 
 rm -rf "$work"
-mkdir -p "$work/corpus" "$work/findings"
+mkdir -p "$work/corpus" "$work/findings" "$work/tmp"
 cp "$here"/corpus/* "$work/corpus/"
+# The target's working folders, one per worker, go here rather than into the system's.
+export TMPDIR="$work/tmp"
 
 # Half the processors fuzz, each worker on its own copy of the target; in this mode libFuzzer
 # would go on after a slow input or one that takes too much memory unless told not to.
