@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "board/Pawns.h"
+#include "board/Squares.h"
 #include "board/Tables.h"
 
 class Position final {
@@ -109,7 +110,7 @@ public:
     void copyMakeInverted(const Position& p, std::int16_t move);
     static std::string moveToString(std::int16_t move, bool moveOfWhite);
     static std::int16_t createMove(int fromSquare, int toSquare) {
-        return static_cast<std::int16_t>(fromSquare * 64 + toSquare);
+        return movecode::of(fromSquare, toSquare);
     }
     bool isBlackKingBeingCaptured(std::int16_t move) const {
         return chessboard[move & 63] == BLACK_KING;

@@ -25,11 +25,11 @@ class Search final : public std::enable_shared_from_this<Search> {
 
 public:
     // PV markers: negative move codes that end a principal variation.
-    static constexpr std::int16_t CHECKMATE = -1;
-    static constexpr std::int16_t STALEMATE = -2;
-    static constexpr std::int16_t TT_MOVE = -3;
-    static constexpr std::int16_t NULL_MOVE = -4;
-    static constexpr std::int16_t REP = -5;
+    static constexpr std::int16_t CHECKMATE = movecode::CHECKMATE;
+    static constexpr std::int16_t STALEMATE = movecode::STALEMATE;
+    static constexpr std::int16_t TT_MOVE = movecode::TT_MOVE;
+    static constexpr std::int16_t NULL_MOVE = movecode::NULL_MOVE;
+    static constexpr std::int16_t REP = movecode::REP;
 
     static constexpr int CHECKMATE_VALUE = 20000;
     static constexpr int INFINITY = 30000;
