@@ -146,7 +146,7 @@ public:
                2 * tables::pieceValue[WHITE_KING] + 18 * tables::pieceValue[WHITE_PAWN];
     }
 
-    // Static evaluations (PositionEval.cpp, PositionPawns.cpp, PositionEval2.cpp).
+    // Static evaluations (PositionEval.cpp, PositionPawns.cpp, PositionPieceSquares.cpp).
     int evaluatePosition();
     int pawnsEvaluation(int gamePhase);
     int evaluatePosition2();
