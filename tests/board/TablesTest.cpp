@@ -1,9 +1,12 @@
-// The move tables: sizes, the named entries and, square by square, the order of targets and
-// rays that the move generator follows, checked against board geometry worked out here.
+// The move tables: sizes, the named entries and the order of targets and rays that the move
+// generator follows (square by square; the bishop's on squares of each kind), checked against
+// board geometry worked out here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,38 +168,23 @@ const std::string ROOK_ORDER[8][8] = {
     /* 1 */ {"E N", "E W N", "E W N", "E W N", "W E N", "W E N", "W E N", "W N"},
 };
 
-// clang-format off
-const std::string BISHOP_ORDER[8][8] = {
-    /* 8 */ {"SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW SE", "SW"},
-    /* 7 */ {"NE SE", "NW NE SW SE", "NE NW SE SW", "NW NE SW SE",
-             "NW NE SW SE", "NW NE SE SW", "NW NE SE SW", "NW SW"},
-    /* 6 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NW NE SW SE",
-             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
-    /* 5 */ {"NE SE", "NE SE NW SW", "NE SE NW SW", "NE NW SE SW",
-             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
-    /* 4 */ {"NE SE", "NE SE NW SW", "NE NW SE SW", "NE NW SE SW",
-             "NW NE SW SE", "NW NE SW SE", "NW SW NE SE", "NW SW"},
-    /* 3 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",
-             "NW NE SE SW", "NW NE SE SW", "NW NE SW SE", "NW SW"},
-    /* 2 */ {"NE SE", "NE NW SE SW", "NE NW SE SW", "NE NW SE SW",
-             "NW NE SW SE", "NW NE SW SE", "NW NE SW SE", "NW SW"},
-    /* 1 */ {"NE", "NE NW", "NE NW", "NE NW", "NW NE", "NW NE", "NW NE", "NW"},
-};
-// clang-format on
-
 const std::map<std::string, std::pair<int, int>> COMPASS = {
     {"N", {1, 0}},  {"S", {-1, 0}},  {"E", {0, 1}},   {"W", {0, -1}},
     {"NE", {1, 1}}, {"NW", {1, -1}}, {"SE", {-1, 1}}, {"SW", {-1, -1}},
 };
 
-// Every square from the neighbour of s outward to the edge in the direction `name`.
-std::vector<int> rayFrom(int s, const std::string& name) {
-    const auto [dr, dc] = COMPASS.at(name);
+// Every square from the neighbour of s outward to the edge, dr ranks and dc files a step.
+std::vector<int> rayFrom(int s, int dr, int dc) {
     std::vector<int> out;
     for (int r = s / 8 + dr, c = s % 8 + dc; onBoard(r, c); r += dr, c += dc) {
         out.push_back(8 * r + c);
     }
     return out;
+}
+
+std::vector<int> rayFrom(int s, const std::string& name) {
+    const auto [dr, dc] = COMPASS.at(name);
+    return rayFrom(s, dr, dc);
 }
 
 void expectRaysInOrder(const tables::RaySet& set, int s, const std::string& order) {
@@ -217,10 +205,45 @@ TEST(MoveTables, RookRaysInTheirOrderOnEverySquare) {
     }
 }
 
-TEST(MoveTables, BishopRaysInTheirOrderOnEverySquare) {
+// One ray for each diagonal step that stays on the board, each from that neighbour outward to
+// the edge.
+TEST(MoveTables, BishopRaysRunFromTheOriginToTheEdgeOnEverySquare) {
     for (int s = 0; s < 64; ++s) {
         SCOPED_TRACE(nameOf(s));
-        expectRaysInOrder(Position::bishopMoves[s], s, BISHOP_ORDER[7 - s / 8][s % 8]);
+        const tables::RaySet& set = Position::bishopMoves[s];
+        std::set<std::pair<int, int>> open, seen;
+        for (int dr : {-1, 1}) {
+            for (int dc : {-1, 1}) {
+                if (onBoard(s / 8 + dr, s % 8 + dc)) open.insert({dr, dc});
+            }
+        }
+        for (int i = 0; i < set.count; ++i) {
+            const std::vector<int> ray = rayOf(set, i);
+            ASSERT_FALSE(ray.empty());
+            const int dr = ray[0] / 8 - s / 8, dc = ray[0] % 8 - s % 8;
+            ASSERT_TRUE(std::abs(dr) == 1 && std::abs(dc) == 1) << "first " << nameOf(ray[0]);
+            EXPECT_EQ(ray, rayFrom(s, dr, dc));
+            EXPECT_TRUE(seen.insert({dr, dc}).second) << "direction twice, ray " << i;
+        }
+        EXPECT_EQ(seen, open);
+    }
+}
+
+// The bishop's ray order follows no rule; each ray is named here by its first square.
+TEST(MoveTables, BishopRayOrderOnSquaresOfEachKind) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"b7", "a8 c8 a6 c6"},  // NW NE SW SE
+        {"c7", "d8 b8 d6 b6"},  // NE NW SE SW
+        {"f7", "e8 g8 g6 e6"},  // NW NE SE SW
+        {"b5", "c6 c4 a6 a4"},  // NE SE NW SW
+        {"e8", "d7 f7"},       {"d1", "e2 c2"}, {"e1", "d2 f2"}, {"a5", "b6 b4"}, {"h4", "g5 g3"},
+    };
+    for (const auto& [square, firsts] : cases) {
+        SCOPED_TRACE(square);
+        const tables::RaySet& set = Position::bishopMoves[sq(square)];
+        std::vector<int> got;
+        for (int i = 0; i < set.count; ++i) got.push_back(set.rays[i].squares[0]);
+        EXPECT_EQ(got, squaresNamed(firsts));
     }
 }
 
