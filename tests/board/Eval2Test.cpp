@@ -57,6 +57,12 @@ const Eval2Case eval2Cases[] = {
     {"BlackKnightOnB8", "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 297},
     // Mating phase: the full evaluation (500 + 1000 - 30 - 140).
     {"MatingFallsBack", "4k3/8/8/8/8/8/8/R3K3 w - -", 1330},
+    // Two minor pieces mate too, with no mobility term: 610 + 1000 - 30 (d6) - 10 x (5 + 3 + 5).
+    {"MatingWithTwoMinorPieces", "8/8/3k4/8/8/2N5/8/B3K3 w - -", 1450},
+    // Black mates the stored White king in the corner: -900 - 1000 + 0 (a1) + 10 x (3 + 3).
+    {"BlackMates", "8/8/8/8/2qk4/8/8/K7 w - -", -1840},
+    // A lone bishop is short of a rook's worth: an ending, by the tables (310 + 16 + 2 - 2).
+    {"BishopAloneIsAnEnding", "4k3/8/8/8/8/8/8/2B1K3 w - -", 326},
 };
 
 class Eval2Table : public testing::TestWithParam<Eval2Case> {};
@@ -74,11 +80,5 @@ TEST_P(Eval2Table, TurnedOverNegates) {
 
 INSTANTIATE_TEST_SUITE_P(Eval2, Eval2Table, testing::ValuesIn(eval2Cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Eval2, MatingPhaseEqualsFullEvaluation) {
-    Position p = boards::real("8/8/3k4/8/8/2N5/8/B3K3 w - -");
-    Position q = p;
-    EXPECT_EQ(p.evaluatePosition2(), q.evaluatePosition());
-}
 
 }  // namespace
