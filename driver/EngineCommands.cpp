@@ -2,11 +2,11 @@
 // output, pondering, the search mode, the board display and the opponent's moves, which are
 // tested for legality before they touch the game. Clock and mode values are stored unchecked,
 // negative ones included.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 
+#include "board/Legal.h"
 #include "driver/Engine.h"
 #include "search/Output.h"
 #include "search/Search.h"
@@ -49,37 +49,6 @@ std::string_view phaseWord(int gamePhase) {
     }
 }
 
-std::int8_t promotionPiece(char letter) {
-    switch (letter) {
-        case 'n':
-            return Position::WHITE_KNIGHT;
-        case 'b':
-            return Position::WHITE_BISHOP;
-        case 'r':
-            return Position::WHITE_ROOK;
-        case 'q':
-            return Position::WHITE_QUEEN;
-        default:
-            return Position::NO_PROMOTION;
-    }
-}
-
-// Makes `move` on `board` (the mover standing as White) when it is legal: one of the
-// generator's moves that leaves the mover's king unattacked. A promotion letter is part of a
-// move only when a pawn reaches the last rank. An illegal move leaves `board` as it was.
-bool makeLegalMove(Position& board, std::int16_t move, std::int8_t promotedPiece, bool lettered) {
-    std::array<std::int16_t, Position::MAX_GENERATED> moves;
-    const int n = board.generateMoves(moves.data(), false);
-    if (std::find(moves.begin(), moves.begin() + n, move) == moves.begin() + n) return false;
-    const int from = (move >> 6) & 63, to = move & 63;
-    const bool promotion = board.getPiece(from) == Position::WHITE_PAWN && Position::row[to] == 7;
-    if (lettered && !promotion) return false;
-    Position after = board;
-    after.makeMove(move, promotedPiece);
-    if (after.attackedWhiteKing()) return false;
-    board = after;
-    return true;
-}
 }  // namespace
 
 void Engine::blackCmd() {
@@ -163,21 +132,19 @@ void Engine::displayCmd() {
 }
 
 // A Black move is made as the mirrored White move on the turned-over board. An illegal move
-// changes nothing and is answered as the protocol does.
+// changes nothing and is answered as the protocol does; so is a promotion letter on a move that
+// promotes nothing.
 void Engine::moveCmd(const std::string& stringMove) {
     const bool white = moveOfWhite;
-    const auto row = [white](char digit) { return white ? digit - '1' : '8' - digit; };
-    const int from = 8 * row(stringMove[1]) + (stringMove[0] - 'a');
-    const int to = 8 * row(stringMove[3]) + (stringMove[2] - 'a');
-    const bool lettered = stringMove.size() == 5;
-    const std::int8_t promotedPiece =
-        lettered ? promotionPiece(stringMove[4]) : Position::NO_PROMOTION;
+    const std::int16_t move = legal::moveOf(stringMove, !white);
     Position next = p;
     if (!white) next.invertPosition();
-    if (!makeLegalMove(next, Position::createMove(from, to), promotedPiece, lettered)) {
+    const bool lettered = stringMove.size() == 5;
+    if (!legal::isLegal(next, move) || (lettered && !legal::promotes(next, move))) {
         writeOutput("Illegal move: " + stringMove + "\n");
         return;
     }
+    next.makeMove(move, legal::promotionOf(stringMove));
     if (!white) next.invertPosition();
     p = next;
     moveOfWhite = !moveOfWhite;

@@ -2,11 +2,11 @@
 // mode, and the end of the turn (clock, move line, the move itself, game history, table,
 // pondering, board, game record and clock lines). The game position is turned over for the
 // whole turn when the engine plays Black.
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "board/Legal.h"
 #include "driver/Book.h"
 #include "driver/Engine.h"
 #include "driver/TimeControl.h"
@@ -24,32 +24,14 @@ void Engine::play() {
     endTurn(turn);
 }
 
-namespace {
-// One of the generator's moves that leaves the mover's king unattacked.
-bool isLegal(const Position& board, std::int16_t move) {
-    std::array<std::int16_t, Position::MAX_GENERATED> moves;
-    const int n = board.generateMoves(moves.data(), false);
-    for (int i = 0; i < n; ++i) {
-        if ((moves[i] & 4095) != move) continue;
-        Position after = board;
-        after.makeMove(move, Position::WHITE_QUEEN);
-        return !after.attackedWhiteKing();
-    }
-    return false;
-}
-}  // namespace
-
 // The book's reply becomes a move code with the ranks mirrored when the engine plays Black,
 // since the board is turned over. The book is a file like any other input: a reply that is no
 // move text, or no legal move here, is taken as no reply, and the turn searches.
 bool Engine::bookMove(Turn& turn) {
     const std::string stringMove = Book::getBestMove(openingMoves);
     if (stringMove.size() != 4 || !isMove(stringMove)) return false;
-    const auto rank = [this](char c) { return computerWhite ? c - '1' : '8' - c; };
-    const int from = 8 * rank(stringMove[1]) + (stringMove[0] - 'a');
-    const int to = 8 * rank(stringMove[3]) + (stringMove[2] - 'a');
-    const std::int16_t move = Position::createMove(from, to);
-    if (!isLegal(p, move)) return false;
+    const std::int16_t move = legal::moveOf(stringMove, !computerWhite);
+    if (!legal::isLegal(p, move)) return false;
     turn.bestMove = move;
     turn.maxDepth = 1;
     return true;

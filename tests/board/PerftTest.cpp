@@ -1,7 +1,7 @@
 // Leaf counts of the legal move tree against published reference figures: the strongest check
-// that move generation, makeMove, invertPosition and the attack tests agree with the rules.
-// A move is legal when it does not leave the mover's king attacked. The generator promotes to
-// a queen only, so the positions and depths are ones whose trees hold no promotion.
+// that move generation, makeMove, invertPosition, the attack tests and the legality test built
+// on them agree with the rules. The generator promotes to a queen only, so the positions and
+// depths are ones whose trees hold no promotion.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Legal.h"
 #include "board/Position.h"
 #include "tests/support/Boards.h"
 
@@ -28,17 +29,13 @@ constexpr bool SANITIZED = false;
 
 std::int64_t perft(const Position& position, int depth) {
     std::int16_t moves[Position::MAX_GENERATED];
-    const int n = position.generateMoves(moves, false);
+    const int n = legal::legalMoves(position, moves);
+    if (depth == 1) return n;
     std::int64_t leaves = 0;
     Position child;
     for (int i = 0; i < n; ++i) {
         child.copyPosition(position);
         child.makeMove(moves[i], Position::WHITE_QUEEN);
-        if (child.attackedWhiteKing()) continue;
-        if (depth == 1) {
-            ++leaves;
-            continue;
-        }
         child.invertPosition();
         leaves += perft(child, depth - 1);
     }

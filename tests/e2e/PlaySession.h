@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/Legal.h"
 #include "board/Position.h"
 #include "tests/support/Boards.h"
 #include "tests/support/Process.h"
@@ -72,15 +73,8 @@ private:
         Position view = board;
         if (!whiteToMove) view.invertPosition();
         std::array<std::int16_t, Position::MAX_GENERATED> moves{};
-        const int n = view.generateMoves(moves.data(), false);
-        std::vector<std::int16_t> legal;
-        for (int i = 0; i < n; ++i) {
-            const auto move = static_cast<std::int16_t>(moves[i] & 4095);
-            Position after = view;
-            after.makeMove(move, Position::WHITE_QUEEN);
-            if (!after.attackedWhiteKing()) legal.push_back(move);
-        }
-        return legal;
+        const int n = legal::legalMoves(view, moves.data());
+        return {moves.begin(), moves.begin() + n};
     }
 
     Position board;
