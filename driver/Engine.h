@@ -103,11 +103,17 @@ private:
         int e = 0;                   // the engine's score: the centre of the next windows
         int bestMove = 0;            // a move code, a PV marker, or 0 for none yet
         int maxDepth = 1;            // depth of the current iteration
+        // Stand-ins for a bestMove that is not legal: the latest legal move that was accepted,
+        // and the latest legal move of any finished search; 0 for none.
+        int acceptedLegalMove = 0;
+        int finishedLegalMove = 0;
     };
     class Deepening;  // the probes of the search modes
     void play();
     bool bookMove(Turn& turn);
     void deepen(Turn& turn);
+    void settleMove(Turn& turn);
+    int standInSearch(const Turn& turn);
     void endTurn(const Turn& turn);
     void chargeClock(const Turn& turn);
     void startPondering(const Turn& turn);

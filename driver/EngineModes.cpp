@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/Legal.h"
 #include "driver/Engine.h"
 #include "driver/SearchModes.h"
 #include "driver/TimeControl.h"
@@ -48,10 +49,11 @@ private:
     std::shared_ptr<Search> newSearch(Window window, const char* name) const;
     void single(Window window, const char* name);
     void pair(Window first, Window second, bool reSearch);
-    void await(Search& first, Search* second) const;
+    void await(Search& first, Search* second);
     bool timeRemains() const;
     bool nextDepth();
     void accept(const Search& search);
+    void note(const Search& search);
     bool settle(Step step, const char* threads);
     bool loopStep(Step step, const char* threads);
 
@@ -174,7 +176,10 @@ void Engine::Deepening::mode8() {
             case modes::Parallel::StopSecondAndEnd:
                 s2->stopIt();
                 // Read without waiting: a finished flag is published after its move and value.
-                if (s2->getLastRunFinished()) accept(*s2);
+                if (s2->getLastRunFinished()) {
+                    note(*s2);
+                    accept(*s2);
+                }
                 return;
             case modes::Parallel::AcceptFirstStopSecond:
                 s2->stopIt();
@@ -211,7 +216,7 @@ void Engine::Deepening::pair(Window first, Window second, bool reSearch) {
 
 // From depth 2 on a search may run until the whole allotment is used and is then asked to
 // stop; at depth 1 every search runs to its end.
-void Engine::Deepening::await(Search& first, Search* second) const {
+void Engine::Deepening::await(Search& first, Search* second) {
     if (turn.maxDepth > 1) {
         const auto waitLimit = [this] {
             return timecontrol::waitLimit(turn.moveTime, Search::now() - turn.startTime);
@@ -223,6 +228,8 @@ void Engine::Deepening::await(Search& first, Search* second) const {
     }
     first.join();
     if (second != nullptr) second->join();
+    note(first);
+    if (second != nullptr) note(*second);
 }
 
 bool Engine::Deepening::timeRemains() const {
@@ -239,6 +246,16 @@ bool Engine::Deepening::nextDepth() {
 void Engine::Deepening::accept(const Search& search) {
     turn.bestMove = search.getBestMove();
     turn.e = search.getBestValue();
+    if (legal::isLegal(engine.p, search.getBestMove())) turn.acceptedLegalMove = turn.bestMove;
+}
+
+// A finished search's move, kept when it is legal here: the turn may need it should the move it
+// accepts last not be.
+void Engine::Deepening::note(const Search& search) {
+    const std::int16_t move = search.getBestMove();
+    if (search.getLastRunFinished() && legal::isLegal(engine.p, move)) {
+        turn.finishedLegalMove = move;
+    }
 }
 
 // Modes 2 and 4: an accepted search or a diagnostic ends the depth; false ends the turn.

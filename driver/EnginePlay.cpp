@@ -1,7 +1,7 @@
 // The engine's thinking turn: the time allotment, the book probe, the hand-over to the search
-// mode, and the end of the turn (clock, move line, the move itself, game history, table,
-// pondering, board, game record and clock lines). The game position is turned over for the
-// whole turn when the engine plays Black.
+// mode, the legal answer, and the end of the turn (clock, move line, the move itself, game
+// history, table, pondering, board, game record and clock lines). The game position is turned
+// over for the whole turn when the engine plays Black.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +9,7 @@
 #include "board/Legal.h"
 #include "driver/Book.h"
 #include "driver/Engine.h"
+#include "driver/Reply.h"
 #include "driver/TimeControl.h"
 #include "search/Search.h"
 
@@ -20,8 +21,31 @@ void Engine::play() {
     turn.moveTime =
         timecontrol::moveTime({levelMoves, levelTime, timeLeft, numberOfMoves, operatorTime});
     turn.e = p.evaluatePosition();
-    if (!bookMove(turn)) deepen(turn);
+    if (!bookMove(turn)) {
+        deepen(turn);
+        settleMove(turn);
+    }
     endTurn(turn);
+}
+
+// Values outside the search modes search nothing and answer nothing, by intent. In the modes
+// the turn answers with a legal move whenever the side has one, whatever its searches left.
+void Engine::settleMove(Turn& turn) {
+    if (numberOfThreads < 1 || numberOfThreads > 8) return;
+    turn.bestMove =
+        reply::choose(p, {turn.bestMove, turn.acceptedLegalMove, turn.finishedLegalMove},
+                      [this, &turn] { return standInSearch(turn); });
+}
+
+// One depth on the full window, on an emptied table, since the table may be what handed back
+// the move that was not legal; silent, so a turn's report lines stay those of its search mode.
+int Engine::standInSearch(const Turn& turn) {
+    Search::clearTT();
+    const auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, 1, "1",
+                                       turn.startTime, true, false, computerWhite);
+    search->start();
+    search->join();
+    return search->getBestMove();
 }
 
 // The book's reply becomes a move code with the ranks mirrored when the engine plays Black,

@@ -1,6 +1,6 @@
 // The eight search modes through the real program: each plays legal moves with the searches
-// it names, modes 5 to 7 make no move without time, values outside 1 to 8 search nothing, and
-// the search that mode 8 leaves running does not outlast "quit". All suites run threads.
+// it names, also without time, values outside 1 to 8 search nothing, and the search that mode
+// 8 leaves running does not outlast "quit". All suites run threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,20 +95,28 @@ TEST_P(ConcurrentSearchModes, PlayLegalMoves) {
     quit(tavrin);
 }
 
-// Modes 5 to 7 test the time before their first probe without exempting depth 1, so with no
-// time left they make no move; values outside 1 to 8 search nothing at all.
-TEST(ConcurrentSearchModesWithoutTime, OnlyModesThatAlwaysSearchDepthOneMove) {
+// With half a second on the clock the allotment is 0: modes 5 to 7 then probe nothing, yet
+// every mode answers with a legal move; values outside 1 to 8 search nothing and answer nothing.
+TEST(ConcurrentSearchModesWithoutTime, EveryModeStillAnswersWithALegalMove) {
     Process tavrin(TAVRIN_BINARY);
     handshake(tavrin);
     for (int mode : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(mode);
         const std::string threads = "threads " + std::to_string(mode);
-        send(tavrin, {threads, "new", "time 0", "go", "display"});
+        send(tavrin, {threads, "new", "time 50", "go", "display"});
         const auto reading =
             readUntil(tavrin, [](const std::string& l) { return startsWith(l, "Eval: "); });
         ASSERT_TRUE(reading);
-        const bool moved = std::any_of(reading->before.begin(), reading->before.end(), isMoveLine);
-        EXPECT_EQ(moved, mode >= 1 && mode <= 8 && (mode < 5 || mode > 7));
+        std::vector<std::string> moves;
+        for (const std::string& line : reading->before) {
+            if (isMoveLine(line)) moves.push_back(line.substr(5));
+        }
+        if (mode < 1 || mode > 8) {
+            EXPECT_TRUE(moves.empty());
+            continue;
+        }
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_TRUE(Game().isLegal(moves[0])) << moves[0];
     }
     quit(tavrin);
 }
