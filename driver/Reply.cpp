@@ -10,7 +10,7 @@ namespace reply {
 std::int16_t choose(const Position& p, std::initializer_list<int> candidates,
                     const std::function<int()>& search) {
     const auto isLegal = [&p](int move) {
-        return move > 0 && move <= 4095 && legal::isLegal(p, static_cast<std::int16_t>(move));
+        return legal::isLegal(p, static_cast<std::int16_t>(move));
     };
     for (const int move : candidates) {
         if (isLegal(move)) return static_cast<std::int16_t>(move);
