@@ -1,6 +1,7 @@
-// Set-up and saved game in-process: the fields a set-up line sets and keeps, its castling and
-// en-passant fields against the board, every malformed line refused without a change, and the
-// PGN file with its tags, result texts and a file that cannot be written.
+// Set-up and saved game in-process: the fields a set-up line sets and keeps, the walk of its
+// board string, its castling and en-passant fields against the board, every malformed line
+// refused without a change, and the PGN file with its tags, result texts and a file that cannot
+// be written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,28 @@ TEST(Setup, FieldsOfTheLine) {
     }
 }
 
+// A '/' only passes to the next character, a rank ends when its eighth square is filled, and
+// nothing after rank 1 is read: each of these is the start position.
+TEST(Setup, BoardIsWalkedSquareBySquare) {
+    const std::string ranks = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+    const std::vector<std::string> boards = {
+        "rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR",
+        ranks + "/",
+        "rnbqkbnr//pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        "/rnbq/kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        ranks + "/8",
+        ranks + "X",
+        ranks + "\xc3\xa9",
+    };
+    const Position start = boards::real(boards::START);
+    for (const std::string& board : boards) {
+        SCOPED_TRACE(board);
+        const Session session("xboard\nsetboard " + board + " w KQkq - 0 1\n");
+        EXPECT_EQ(session.output(), HANDSHAKE);
+        EXPECT_EQ(session.position().dumpObject(), start.dumpObject());
+    }
+}
+
 TEST(Setup, EnPassantSquareOfTheFieldIsThePawnBehindIt) {
     const Session e3("xboard\nsetboard 4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n");
     EXPECT_EQ(e3.position().pawnToCapture, 28);  // e4
@@ -138,6 +161,8 @@ TEST(Setup, EnPassantFieldWithoutItsPawnIsDropped) {
         {"4k3/8/8/3pP3/8/8/8/4K3 b - d6", -1},
         {"4k3/8/8/3PP3/8/8/8/4K3 w - d6", -1},
         {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6", -1},
+        {"4k3/8/8/8/4P3/8/8/4K3 b - e4", -1},  // a target off rank 3 and 6
+        {"4k3/8/8/4P3/8/8/8/4K3 b - e4", -1},  // though e5 holds what rank 3 would need
     };
     for (const auto& [fen, pawnToCapture] : cases) {
         SCOPED_TRACE(fen);
