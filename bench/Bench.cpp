@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/Position.h"
+#include "board/SetupText.h"
 #include "search/Output.h"
 #include "search/Search.h"
 
@@ -34,37 +35,30 @@ constexpr BenchPosition POSITIONS[] = {
     {"2r3k1/pp3ppp/8/3n4/8/1B6/PP3PPP/2R3K1 b - - 0 1", 6},
 };
 
-int squareOf(const std::string& name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+// The position with the side to move standing as White. main() has refused every position
+// that does not read and validate, so none stands for another here.
+Position setUp(const BenchPosition& entry, bool& whiteToMove) {
+    SetupText setup = SetupText::read(entry.board);
+    whiteToMove = setup.whiteToMove;
+    if (!whiteToMove) setup.position.invertPosition();
+    return setup.position;
+}
 
-// Board, side and castling fields and the en-passant target; the side to move ends up as White.
-Position setUp(const std::string& text, bool& whiteToMove) {
-    std::istringstream in(text);
-    std::string board, side, castles, enPassant;
-    in >> board >> side >> castles >> enPassant;
-    int pawnToCapture = -1;
-    if (enPassant != "-") {
-        int target = squareOf(enPassant);
-        pawnToCapture = target > 31 ? target - 8 : target + 8;
-    }
-    Position p;
-    p.setBoard(castles.find('K') != std::string::npos, castles.find('Q') != std::string::npos,
-               castles.find('k') != std::string::npos, castles.find('q') != std::string::npos,
-               pawnToCapture);
-    const std::string letters = "PNBRQK";
-    int square = 56;
-    for (char c : board) {
-        if (c == '/') {
-            square -= 16;
-        } else if (c >= '1' && c <= '8') {
-            square += c - '0';
-        } else {
-            auto type = static_cast<std::int8_t>(letters.find(static_cast<char>(c & ~0x20)) + 1);
-            p.setPiece(square++, c < 'a' ? type : static_cast<std::int8_t>(-type));
+// A typo in the list must not benchmark another position: the first one that does not set up
+// is named with its problem.
+bool refuseMalformed() {
+    int number = 1;
+    for (const BenchPosition& entry : POSITIONS) {
+        SetupText setup = SetupText::read(entry.board);
+        setup.validate();
+        if (!setup.problem.empty()) {
+            std::cerr << "bench position " << number << " (" << entry.board
+                      << "): " << setup.problem << '\n';
+            return true;
         }
+        ++number;
     }
-    whiteToMove = side != "b";
-    if (!whiteToMove) p.invertPosition();
-    return p;
+    return false;
 }
 
 struct Result {
@@ -78,7 +72,7 @@ struct Result {
 Result searchOne(const BenchPosition& entry, int depth, bool post) {
     Search::clearTT();
     bool whiteToMove = true;
-    Position p = setUp(entry.board, whiteToMove);
+    Position p = setUp(entry, whiteToMove);
     auto search = Search::create(p, -Search::INFINITY, Search::INFINITY, depth, "bench",
                                  Search::now(), true, post, whiteToMove);
     search->start();
@@ -93,8 +87,7 @@ std::int64_t runAll() {
     for (const BenchPosition& entry : POSITIONS) {
         const Result r = searchOne(entry, entry.depth, false);
         total += r.nodes;
-        bool whiteToMove = true;
-        setUp(entry.board, whiteToMove);
+        const bool whiteToMove = SetupText::read(entry.board).whiteToMove;
         std::cout << "position " << number++ << " depth " << entry.depth << " nodes " << r.nodes
                   << " move " << Position::moveToString(r.move, whiteToMove) << " value " << r.value
                   << '\n';
@@ -153,6 +146,7 @@ int checkSignature(std::int64_t total, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (refuseMalformed()) return 2;
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--trace" && argc == 2) {
         trace();
