@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "board/Position.h"
+#include "board/SetupText.h"
 #include "tests/support/Boards.h"
 
 namespace {
@@ -74,13 +74,10 @@ std::string movesFrom(const Position& p, const std::string& from) {
 Position inListOrder(const std::vector<std::string>& pieces) {
     Position p;
     p.setBoard(false, false, false, false, -1);
-    const std::string letters = "PNBRQK";
     for (const std::string& piece : pieces) {
-        const char c = piece[0];
-        const auto type =
-            static_cast<std::int8_t>(letters.find(static_cast<char>(std::toupper(c))) + 1);
-        p.setPiece(square(piece.substr(1)),
-                   std::isupper(c) ? type : static_cast<std::int8_t>(-type));
+        const std::int8_t code = SetupText::pieceOf(piece[0]);
+        EXPECT_NE(code, Position::EMPTY_SQUARE) << "no piece letter: " << piece;
+        p.setPiece(square(piece.substr(1)), code);
     }
     return p;
 }

@@ -37,7 +37,7 @@ inline bool startsWith(const std::string& text, const std::string& prefix) {
 class Game final {
 public:
     explicit Game(const std::string& setup = START) {
-        const boards::Setup parsed = boards::parse(setup);
+        const SetupText parsed = boards::parse(setup);
         board = parsed.position;
         whiteToMove = parsed.whiteToMove;
     }

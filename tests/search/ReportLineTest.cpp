@@ -98,7 +98,7 @@ protected:
     void TearDown() override { Output::setStream(nullptr); }
 
     std::string runOn(const std::string& board, bool xboard, bool post) {
-        boards::Setup setup = boards::parse(board);
+        SetupText setup = boards::parse(board);
         Position p = boards::toMove(board);
         auto s = Search::create(p, -30000, 30000, 2, "7", Search::now(), xboard, post,
                                 setup.whiteToMove);
