@@ -1,17 +1,20 @@
 // Move generation: the exact order of the generated list (piece-list and table order, then the
 // partition walk and the best-to-front exchange), the castling conditions, the pawn rules and
 // their column guards, the count returned with `forced` (and the keyed-only form that agrees
-// with it), and what an overfull list or a pawn left on rank 8 by a set-up does.
+// with it, down to the shortcuts of its ordering), and what an overfull list or a pawn left on
+// rank 8 by a set-up does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/MoveOrder.h"
 #include "board/Position.h"
 #include "board/SetupText.h"
 #include "tests/support/Boards.h"
@@ -263,6 +266,37 @@ TEST(MovegenTest, KeyedOnlyFormAgreesOverWholeTrees) {
          }) {
         SCOPED_TRACE(board);
         walkKeyedForm(boards::toMove(board), 3);
+    }
+}
+
+// Every placement of keyed entries in lists of up to ten: the walk that jumps between the keyed
+// indices leaves the whole list as the walk over every entry does, and the captures-only form,
+// which sees the keyed entries alone, the same prefix whatever the caller's array held before.
+TEST(MoveOrder, KeyedPrefixEqualsTheWalk) {
+    constexpr std::int16_t STALE = 0x6abc;  // keyed-looking, so a read of it shows in the prefix
+    for (int n = 1; n <= 10; ++n) {
+        for (unsigned placement = 1; placement < (1u << n); ++placement) {
+            SCOPED_TRACE(testing::Message() << n << " entries, keyed bits " << placement);
+            std::vector<std::int16_t> list, entries;
+            std::vector<std::uint8_t> keyedAt;
+            for (int i = 0; i < n; ++i) {
+                const bool keyed = (placement >> i & 1) != 0;
+                list.push_back(static_cast<std::int16_t>(
+                    moveorder::entryOf(keyed ? 1 + i % 6 : 0, i, 63 - i)));
+                if (!keyed) continue;
+                entries.push_back(list.back());
+                keyedAt.push_back(static_cast<std::uint8_t>(i));
+            }
+            const int m = std::popcount(placement);
+            std::vector<std::int16_t> plain = list, jumping = list;
+            moveorder::partition(plain.data(), n, nullptr, 0);
+            moveorder::partition(jumping.data(), n, keyedAt.data(), m);
+            ASSERT_EQ(jumping, plain);
+            std::vector<std::int16_t> keyedOnly(n, STALE);
+            moveorder::partitionKeyed(keyedOnly.data(), n, entries.data(), keyedAt.data(), m);
+            ASSERT_EQ(std::vector(keyedOnly.begin(), keyedOnly.begin() + m),
+                      std::vector(plain.begin(), plain.begin() + m));
+        }
     }
 }
 
