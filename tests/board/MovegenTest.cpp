@@ -220,11 +220,14 @@ TEST(MovegenTest, CastlingConditions) {
     }
 }
 
-// 218 moves and more: a knight listed last takes the king with the last move generated. The
-// list stops at MAX_GENERATED entries and still starts with the king capture.
+// More than 200 moves: a knight listed last (in the g1 bishop's place, so White keeps its 16
+// pieces) takes the king among the last moves generated. The list stops at MAX_GENERATED
+// entries and still starts with the king capture.
 TEST(MovegenTest, OverfullListStaysInsideTheArrayAndKeepsTheKingCapture) {
     Position p = boards::real("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
+    p.setPiece(square("g1"), Position::EMPTY_SQUARE);
     p.setPiece(square("b3"), Position::WHITE_KNIGHT);
+    ASSERT_EQ(p.whitePieces[p.numberOfWhitePieces - 1], square("b3"));
     ASSERT_GT(p.countWhiteMoves(), Position::MAX_GENERATED);
     constexpr std::int16_t SENTINEL = 0x7777;
     std::array<std::int16_t, Position::MAX_GENERATED + 8> moves;
