@@ -1,7 +1,13 @@
 // Bookkeeping of Position: the start position, set-up, placing and removing pieces (which keeps
-// the piece lists and material sums), and copying. The order of setPiece calls fixes the order
-// of the piece lists, and with it the order in which moves are generated.
+// the piece lists and material sums), copying, and the check that all of it agrees with the
+// board. The order of setPiece calls fixes the order of the piece lists, and with it the order
+// in which moves are generated.
 #include "board/Position.h"
+
+#include <bit>
+#include <cassert>
+
+#include "board/Bitboards.h"
 
 Pawns Position::pawns(Position::MAX_HASH_SIZE);
 
@@ -71,6 +77,7 @@ void Position::initPosition() {
         setPiece(56 + file, static_cast<std::int8_t>(-backRank[file]));
     }
     for (int file = 0; file < 8; ++file) setPiece(48 + file, BLACK_PAWN);
+    assert(isConsistent());
 }
 
 void Position::setBoard(bool whiteShort, bool whiteLong, bool blackShort, bool blackLong,
@@ -87,6 +94,7 @@ void Position::setBoard(bool whiteShort, bool whiteLong, bool blackShort, bool b
     blackShortCastle = blackShort;
     blackLongCastle = blackLong;
     pawnToCapture = enPassant;
+    assert(isConsistent());
 }
 
 namespace {
@@ -112,10 +120,75 @@ void Position::copyPosition(const Position& p) {
     pawnToCapture = p.pawnToCapture;
     whiteMaterial = p.whiteMaterial;
     blackMaterial = p.blackMaterial;
+    assert(isConsistent());
 }
 
 Position Position::duplicatePosition() const {
     Position copy;
     copy.copyPosition(*this);
     return copy;
+}
+
+namespace {
+std::string named(int square) { return std::string(tables::codesOfSquares[square]); }
+
+// One side's list against the board: `onBoard` holds the squares of its pieces, `occupancy`
+// the word kept beside the board.
+std::string sideInconsistency(const std::string& list, const std::array<int, 16>& entries,
+                              int count, bitboards::Bits onBoard, bitboards::Bits occupancy) {
+    if (count < 0 || count > 16) return list + " has " + std::to_string(count) + " entries";
+    bitboards::Bits listed = 0;
+    for (int i = 0; i < count; ++i) {
+        const int square = entries[i];
+        if (square < 0 || square > 63) {
+            return list + "[" + std::to_string(i) + "] is " + std::to_string(square);
+        }
+        if ((listed & bitboards::bit(square)) != 0) {
+            return list + " lists " + named(square) + " twice";
+        }
+        listed |= bitboards::bit(square);
+    }
+    if (listed != onBoard) {
+        const int square = std::countr_zero(listed ^ onBoard);
+        return list + ((listed & bitboards::bit(square)) != 0 ? " lists " : " misses ") +
+               named(square);
+    }
+    if (occupancy != onBoard) {
+        return "the occupancy word of " + list + " is wrong on " +
+               named(std::countr_zero(occupancy ^ onBoard));
+    }
+    return {};
+}
+
+std::string materialInconsistency(const std::string& field, int material, int onBoard) {
+    if (material == onBoard) return {};
+    return field + " is " + std::to_string(material) + " for a board worth " +
+           std::to_string(onBoard);
+}
+}  // namespace
+
+std::string Position::inconsistency() const {
+    bitboards::Bits white = 0, black = 0;
+    int whiteSum = 0, blackSum = 0;
+    for (int s = 0; s < 64; ++s) {
+        const int piece = chessboard[s];
+        if (piece < BLACK_KING || piece > WHITE_KING) {
+            return named(s) + " holds the piece code " + std::to_string(piece);
+        }
+        if (piece > 0) {
+            white |= bitboards::bit(s);
+            whiteSum += pieceValue[piece];
+        } else if (piece < 0) {
+            black |= bitboards::bit(s);
+            blackSum += pieceValue[-piece];
+        }
+    }
+    for (const std::string& problem :
+         {sideInconsistency("whitePieces", whitePieces, numberOfWhitePieces, white, whiteSquares),
+          sideInconsistency("blackPieces", blackPieces, numberOfBlackPieces, black, blackSquares),
+          materialInconsistency("whiteMaterial", whiteMaterial, whiteSum),
+          materialInconsistency("blackMaterial", blackMaterial, blackSum)}) {
+        if (!problem.empty()) return problem;
+    }
+    return {};
 }

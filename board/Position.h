@@ -98,6 +98,13 @@ public:
     std::int8_t getPiece(int square) const { return chessboard[square]; }
     void copyPosition(const Position& p);
     Position duplicatePosition() const;
+    // The first way in which the piece lists, their counts, the material sums and the occupancy
+    // words disagree with the board, or an empty text when they agree. The list entries past
+    // the counts are stale and not looked at; the castling rights and the en-passant square
+    // are not derived from the board (a set-up may grant a right without its rook), so they
+    // are not judged. Debug builds assert it after every operation that changes a position.
+    std::string inconsistency() const;
+    bool isConsistent() const { return inconsistency().empty(); }
 
     // Moves and turning over (PositionMoves.cpp).
     void makeMove(std::int16_t move, std::int8_t promotedPiece);
@@ -169,7 +176,12 @@ public:
     std::array<int, 8> whitePawns{};
     std::array<int, 8> blackPawns{};
 
-    // Game state: what copyPosition copies and makeMove changes.
+    // Game state: what copyPosition copies and makeMove changes. The fields are public, as the
+    // search and the driver read them, but the board, the lists, their counts and the material
+    // sums are changed only by setBoard, initPosition and setPiece, by copying, by making a move
+    // and by turning over: the private occupancy words follow those operations and nothing
+    // else. (The castling rights and pawnToCapture are not derived from the board; the search's
+    // pass and the set-up reader write them directly.)
     std::array<std::int8_t, 64> chessboard{};
     std::array<int, 16> whitePieces{};
     int numberOfWhitePieces = 0;

@@ -1,6 +1,7 @@
 // Making White's moves, turning the board over so the side to move stands as White again, both
 // in one pass for the search, and move text. Every board change goes through setPiece, in the
 // order that fixes the lists.
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -102,12 +103,15 @@ struct Mover final {
 }  // namespace
 
 void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
-    Mover<+1>{*this}.make((move >> 6) & 63, move & 63, promotedPiece);
+    Mover<+1>{*this}.make(movecode::from(move), movecode::to(move), promotedPiece);
+    assert(isConsistent());
 }
 
 void Position::copyMakeInverted(const Position& p, std::int16_t move) {
     copyInverted(p);
-    Mover<-1>{*this}.make(((move >> 6) & 63) ^ 56, (move & 63) ^ 56, WHITE_QUEEN);
+    Mover<-1>{*this}.make(sq::mirrored(movecode::from(move)), sq::mirrored(movecode::to(move)),
+                          WHITE_QUEEN);
+    assert(isConsistent());
 }
 
 namespace {
@@ -146,6 +150,7 @@ void Position::invertPosition() {
     std::swap(whiteLongCastle, blackLongCastle);
     if (pawnToCapture != -1) pawnToCapture ^= 56;
     std::swap(whiteMaterial, blackMaterial);
+    assert(isConsistent());
 }
 
 void Position::copyInverted(const Position& p) {
@@ -168,6 +173,7 @@ void Position::copyInverted(const Position& p) {
     pawnToCapture = p.pawnToCapture != -1 ? p.pawnToCapture ^ 56 : -1;
     whiteMaterial = p.blackMaterial;
     blackMaterial = p.whiteMaterial;
+    assert(isConsistent());
 }
 
 std::string Position::moveToString(std::int16_t move, bool moveOfWhite) {

@@ -47,7 +47,7 @@ TEST(MakeMove, DoubleStepThenTurnOver) {
     EXPECT_EQ(p.pawnToCapture, 36);
     EXPECT_EQ(p.getPiece(36), Position::BLACK_PAWN);
     EXPECT_EQ(p.getPiece(28), Position::EMPTY_SQUARE);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 struct RightsCase {
@@ -98,7 +98,7 @@ TEST_P(RightsTest, MoveAndRightsAfterIt) {
     EXPECT_EQ(p.getPiece(square(c.from)), P::EMPTY_SQUARE);
     expectOccupants(p, c.after);
     EXPECT_EQ(p.pawnToCapture, -1);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RightsTest, testing::ValuesIn(rightsCases),
@@ -127,7 +127,7 @@ TEST(MakeMove, CastlingWithoutRookOnFullSideKeepsLists) {
     EXPECT_EQ(p.getPiece(square("g1")), P::WHITE_KING);
     EXPECT_EQ(p.getPiece(square("e1")), P::EMPTY_SQUARE);
     EXPECT_EQ(p.numberOfWhitePieces, 16);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 struct PawnCase {
@@ -177,7 +177,7 @@ TEST_P(PawnMoveTest, BoardMaterialAndEnPassantSquare) {
     EXPECT_EQ(p.whiteMaterial - whiteBefore, c.whiteGain);
     EXPECT_EQ(blackBefore - p.blackMaterial, c.blackLoss);
     EXPECT_EQ(p.pawnToCapture, c.pawnToCapture);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PawnMoveTest, testing::ValuesIn(pawnCases),
@@ -202,7 +202,7 @@ TEST(MakeMove, UncheckedMovesKeepInvariants) {
     EXPECT_EQ(p.numberOfWhitePieces, 15);
     p.makeMove(move("d8", "d2"), P::NO_PROMOTION);  // a black piece moved as if White's
     EXPECT_EQ(p.getPiece(square("d2")), P::BLACK_QUEEN);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 TEST(InvertPosition, MirrorsBoardAndSwapsColours) {
@@ -223,7 +223,7 @@ TEST(InvertPosition, MirrorsBoardAndSwapsColours) {
     mirrored.clear();
     for (int s : whiteList(original)) mirrored.push_back(s ^ 56);
     EXPECT_EQ(blackList(p), mirrored);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 TEST(InvertPosition, TwiceGivesBackTheSamePosition) {
@@ -281,8 +281,8 @@ TEST(MoveCode, CreateAndKingCaptureTest) {
 
 // The search's one-pass forms against the three steps they replace, over every node and move
 // of small pseudo-legal trees: castling with and without its rook, en passant, promotions
-// onto rook squares, king captures. The attack tests read the board's occupancy words, so
-// they are compared too.
+// onto rook squares, king captures. The one-pass forms build the occupancy words on their own,
+// so those are checked against the board, and the attack tests that read them compared too.
 void expectOnePassFormsAgree(const Position& p, int depth) {
     std::int16_t moves[P::MAX_GENERATED];
     const int n = p.generateMoves(moves, false);
@@ -291,6 +291,7 @@ void expectOnePassFormsAgree(const Position& p, int depth) {
     stepwise.invertPosition();
     onePass.copyInverted(p);
     checks::expectSameGameState(onePass, stepwise);
+    EXPECT_EQ(onePass.inconsistency(), "");
     for (int i = 0; i < n && !testing::Test::HasFailure(); ++i) {
         SCOPED_TRACE(P::moveToString(moves[i], true));
         stepwise.copyPosition(p);
@@ -298,6 +299,7 @@ void expectOnePassFormsAgree(const Position& p, int depth) {
         stepwise.invertPosition();
         onePass.copyMakeInverted(p, moves[i]);
         checks::expectSameGameState(onePass, stepwise);
+        EXPECT_EQ(onePass.inconsistency(), "");
         EXPECT_EQ(onePass.getHashCode(), stepwise.getHashCode());
         EXPECT_EQ(onePass.attackedWhiteKing(), stepwise.attackedWhiteKing());
         if (depth == 1) continue;

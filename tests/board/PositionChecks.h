@@ -1,10 +1,9 @@
-// Checks shared by the board tests: the piece-list and material invariants that setPiece keeps,
-// the game state compared field by field (list order included), and readable views of both.
+// Checks shared by the board tests: the game state compared field by field (list order
+// included), and readable views of the lists and the castling rights.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,24 +33,6 @@ inline std::string castles(const Position& p) {
     if (p.blackShortCastle) out += 'k';
     if (p.blackLongCastle) out += 'q';
     return out.empty() ? "-" : out;
-}
-
-// Each occupied square is listed once, in its own colour's list; material matches the board.
-inline void expectConsistent(const Position& p) {
-    int whiteMaterial = 0, blackMaterial = 0;
-    for (int s = 0; s < 64; ++s) {
-        const int piece = p.chessboard[s];
-        const auto inWhite =
-            std::count(p.whitePieces.begin(), p.whitePieces.begin() + p.numberOfWhitePieces, s);
-        const auto inBlack =
-            std::count(p.blackPieces.begin(), p.blackPieces.begin() + p.numberOfBlackPieces, s);
-        EXPECT_EQ(inWhite, piece > 0 ? 1 : 0) << "square " << s;
-        EXPECT_EQ(inBlack, piece < 0 ? 1 : 0) << "square " << s;
-        if (piece > 0) whiteMaterial += Position::pieceValue[piece];
-        if (piece < 0) blackMaterial += Position::pieceValue[-piece];
-    }
-    EXPECT_EQ(p.whiteMaterial, whiteMaterial);
-    EXPECT_EQ(p.blackMaterial, blackMaterial);
 }
 
 inline void expectSameGameState(const Position& a, const Position& b) {

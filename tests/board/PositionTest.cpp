@@ -1,6 +1,6 @@
 // Position bookkeeping: construction, the start position, set-up, setPiece's list order and
-// material, copying and duplicating. List order is the point here, so boards are often built
-// with setPiece calls in a chosen order.
+// material, copying and duplicating, and the consistency check of lists, material and occupancy.
+// List order is the point here, so boards are often built with setPiece calls in a chosen order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,7 +155,7 @@ TEST_P(SetPieceTest, KeepsListOrderAndMaterial) {
     EXPECT_EQ(blackList(p), c.black);
     EXPECT_EQ(p.whiteMaterial, c.whiteMaterial);
     EXPECT_EQ(p.blackMaterial, c.blackMaterial);
-    checks::expectConsistent(p);
+    EXPECT_EQ(p.inconsistency(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetPieceTest, testing::ValuesIn(setPieceCases),
@@ -172,7 +172,7 @@ TEST(PositionCopy, CopyFromSmallerPositionKeepsOwnCounters) {
     EXPECT_EQ(destination.numberOfWhitePieces, 2);
     EXPECT_EQ(destination.numberOfBlackPieces, 2);
     expectCountersSet(destination);
-    checks::expectConsistent(destination);
+    EXPECT_EQ(destination.inconsistency(), "");
 }
 
 TEST(PositionCopy, DuplicateIsIndependentAndHasFreshCounters) {
@@ -193,5 +193,62 @@ TEST(PositionCopy, DuplicateIsIndependentAndHasFreshCounters) {
     EXPECT_EQ(whiteList(original), range(0, 15));
     EXPECT_EQ(original.pawnToCapture, -1);
 }
+
+struct Corruption {
+    const char* name;
+    void (*corrupt)(Position&);
+    std::string problem;  // empty: still consistent
+};
+
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
+// Each field written past setPiece, on a board with White's e1, e2 and Black's e8 (in that
+// list order). Only the board, the lists with their counts, material and occupancy are judged.
+const std::vector<Corruption> corruptions = {
+    {"Untouched", [](Position&) {}, ""},
+    {"StaleEntryPastTheCount", [](Position& p) { p.whitePieces[2] = 99; }, ""},
+    {"RightWithoutItsRook", [](Position& p) { p.whiteShortCastle = true; }, ""},
+    {"PieceMissingFromTheList",
+     [](Position& p) { p.chessboard[square("d4")] = Position::BLACK_KNIGHT; },
+     "blackPieces misses d4"},
+    {"ListedSquareEmpty", [](Position& p) { p.chessboard[square("e2")] = 0; },
+     "whitePieces lists e2"},
+    {"ListedTwice",
+     [](Position& p) {
+         p.blackPieces[1] = square("e8");
+         p.numberOfBlackPieces = 2;
+     },
+     "blackPieces lists e8 twice"},
+    {"EntryOffTheBoard", [](Position& p) { p.whitePieces[1] = 64; }, "whitePieces[1] is 64"},
+    {"CountPastTheCapacity", [](Position& p) { p.numberOfWhitePieces = 17; },
+     "whitePieces has 17 entries"},
+    {"NoPieceCode", [](Position& p) { p.chessboard[square("a1")] = 7; },
+     "a1 holds the piece code 7"},
+    {"MaterialOff", [](Position& p) { p.blackMaterial -= 100; },
+     "blackMaterial is 19900 for a board worth 20000"},
+    // The pawn taken off by hand everywhere it is public: the occupancy word, which only the
+    // board's own operations keep, still has it.
+    {"OccupancyLeftBehind",
+     [](Position& p) {
+         p.chessboard[square("e2")] = 0;
+         p.whitePieces[0] = square("e1");
+         p.numberOfWhitePieces = 1;
+         p.whiteMaterial -= 100;
+     },
+     "the occupancy word of whitePieces is wrong on e2"},
+};
+
+class ConsistencyTest : public testing::TestWithParam<Corruption> {};
+
+TEST_P(ConsistencyTest, FirstProblemNamed) {
+    Position p = boards::real("4k3/8/8/8/8/8/4P3/4K3 w - -");
+    ASSERT_EQ(whiteList(p), (std::vector<int>{square("e2"), square("e1")}));
+    GetParam().corrupt(p);
+    EXPECT_EQ(p.inconsistency(), GetParam().problem);
+    EXPECT_EQ(p.isConsistent(), GetParam().problem.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsistencyTest, testing::ValuesIn(corruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
