@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -96,6 +97,7 @@ SetupText SetupText::read(std::string_view board, std::string_view side, std::st
             if (squares[square] != Position::EMPTY_SQUARE) p.setPiece(square, squares[square]);
         }
     }
+    assert(p.isConsistent());
     return setup;
 }
 
