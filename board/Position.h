@@ -198,7 +198,9 @@ public:
 private:
     void middleGameRules(int& eval) const;
     int pawnsEvaluation(int gamePhase, int hashPawnCode);
-    bool attackedBy(int square, int sign) const;
+    // One body per side, so neither test pays for the other's branches.
+    template <int SIGN>
+    bool attackedBy(int square) const;
     // Squares of each colour, bit n for square n: the board's occupancy, kept in step with
     // chessboard by every change of it, so attack tests can skip empty squares.
     std::uint64_t whiteSquares = 0;

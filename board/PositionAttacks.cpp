@@ -105,7 +105,9 @@ bool attacksHigherWhite(const Board& board, int s) {
 // them on the board and the column guards keep them on the neighbouring files. The other
 // pieces are looked for only on squares the attacker occupies, and a ray is followed to its
 // first occupied square at once.
-bool Position::attackedBy(int square, int sign) const {
+template <int SIGN>
+bool Position::attackedBy(int square) const {
+    constexpr int sign = SIGN;
     using namespace bitboards;
     const Board& board = chessboard;
     const auto own = [sign](std::int8_t whiteCode) {
@@ -140,9 +142,9 @@ bool Position::attackedBy(int square, int sign) const {
     return false;
 }
 
-bool Position::attackedSquareByBlack(int square) const { return attackedBy(square, -1); }
+bool Position::attackedSquareByBlack(int square) const { return attackedBy<-1>(square); }
 
-bool Position::attackedSquareByWhite(int square) const { return attackedBy(square, +1); }
+bool Position::attackedSquareByWhite(int square) const { return attackedBy<+1>(square); }
 
 // Finds the king through the list (whiteKingSquare may be stale). A board without a white
 // king, possible only after a set-up, has no king to attack: false.

@@ -107,7 +107,9 @@ void Position::makeMove(std::int16_t move, std::int8_t promotedPiece) {
     assert(isConsistent());
 }
 
-void Position::copyMakeInverted(const Position& p, std::int16_t move) {
+// Every child of the search is built here; flattening keeps setPiece inlined into it whatever
+// the link-time inliner makes of setPiece's other callers.
+[[gnu::flatten]] void Position::copyMakeInverted(const Position& p, std::int16_t move) {
     copyInverted(p);
     Mover<-1>{*this}.make(sq::mirrored(movecode::from(move)), sq::mirrored(movecode::to(move)),
                           WHITE_QUEEN);
