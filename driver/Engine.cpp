@@ -12,6 +12,7 @@
 
 #include "driver/Tokenizer.h"
 #include "search/Output.h"
+#include "search/Search.h"
 
 namespace {
 // An item read as a decimal integer; anything else (a word, a single character) is none.
@@ -179,7 +180,7 @@ int Engine::getCommand(Tokenizer& st, Items& command) {
         if (numberOfItems < MAX_ITEMS) ++numberOfItems;
     }
     if (numberOfItems == 0 && st.ended()) return 0;
-    log << "Input:\n" << joined(command, numberOfItems) << '\n';
+    writeLog({"Input:\n", joined(command, numberOfItems), "\n"});
     return numberOfItems;
 }
 
@@ -202,19 +203,34 @@ void Engine::badCommand(const Items& command, int numberOfItems) {
 }
 
 // A front end interrupts its engine before every opponent move unless told otherwise; the
-// default action of that signal would end the program in the middle of a game. It also sends
-// the termination signal right after "quit", which would end the program before it has read
-// that line and closed its log; "quit" and the end of the input end it instead.
+// default action of that signal would end the program in the middle of a game.
 void Engine::enterProtocolMode() {
     xboard = true;
     std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGTERM, SIG_IGN);
     writeOutput("feature setboard=1\n");
 }
 
+// Logged first, so that whatever a front end has seen is in the log when the termination
+// signal closes it.
 void Engine::writeOutput(std::string_view text) {
+    writeLog({"Output:\n", text});
     Output::write(text);
-    log << "Output:\n" << text;
 }
 
-void Engine::closeLog() { log.close(); }
+void Engine::writeLog(std::initializer_list<std::string_view> parts) {
+    const std::lock_guard<std::mutex> guard(logLock);
+    if (!log.is_open()) return;
+    for (const std::string_view part : parts) {
+        log.write(part.data(), static_cast<std::streamsize>(part.size()));
+    }
+}
+
+void Engine::closeLog() {
+    const std::lock_guard<std::mutex> guard(logLock);
+    if (log.is_open()) log.close();
+}
+
+void Engine::terminate() {
+    Search::stopAll();
+    closeLog();
+}

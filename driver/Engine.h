@@ -7,8 +7,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,11 @@ public:
     // Asks the searches that may be pondering to stop; waits for none of them.
     void stopThinking();
 
+    // Ends the session from another thread, as the termination signal does: asks every search
+    // to stop and closes the log with each record written so far whole on disk. Records after
+    // it are dropped, and a later "quit" closes nothing again.
+    void terminate();
+
 private:
     friend class EngineInspector;  // tests read the game and clock state
 
@@ -71,6 +78,8 @@ private:
     void badCommand(const Items& command, int numberOfItems);
     void enterProtocolMode();
     void writeOutput(std::string_view text);
+    // One record, its parts written one after the other under the log's lock.
+    void writeLog(std::initializer_list<std::string_view> parts);
     void closeLog();
 
     // Handlers (EngineCommands.cpp).
@@ -141,6 +150,7 @@ private:
     std::string gamePGN;
     std::string openingMoves;
     std::ofstream log;
+    std::mutex logLock;               // the main thread writes, the termination closes
     std::filesystem::path directory;  // the working directory: log and game files
 
     std::istream& in;

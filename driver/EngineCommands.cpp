@@ -115,8 +115,8 @@ void Engine::ponderCmd(const std::string& onOrOff) {
 void Engine::threadsCmd(int mode) {
     if (numberOfThreads > 0 && !xboard && mode >= 1 && mode <= 8) {
         const ModeName& name = MODE_NAMES[mode - 1];
+        writeLog({"Output:\n", name.logged, "\n"});
         Output::write(std::string(name.printed) + "\n");
-        log << "Output:\n" << name.logged << '\n';
     }
     numberOfThreads = mode;
 }

@@ -1,17 +1,67 @@
 // The process entry point: a log that cannot be created ends the program before any input is
 // read, with the reason on standard error and a failure status; after the command loop every
-// search thread still running is asked to stop and waited for.
+// search thread still running is asked to stop and waited for. The termination signal ends the
+// program as "quit" does, from a thread of its own.
 #include "driver/Tavrin.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#if defined(__unix__)
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 #include "driver/Engine.h"
 #include "search/Search.h"
 
 namespace {
+// The engine that the termination signal ends, while there is one.
+std::mutex engineLock;
+Engine* running = nullptr;
+
+void setRunning(Engine* engine) {
+    const std::lock_guard<std::mutex> guard(engineLock);
+    running = engine;
+}
+
+#if defined(__unix__)
+// The signal is blocked in every thread, this one first, before any other exists, and taken by
+// one watcher that can end the process while the main thread waits for input or for a search.
+// Without a watcher the signal keeps its default action.
+void watchTermination() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    // An ignored signal would be discarded at once instead of waiting for the watcher.
+    std::signal(SIGTERM, SIG_DFL);
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    try {
+        std::thread([set] {
+            int received = 0;
+            sigwait(&set, &received);
+            {
+                const std::lock_guard<std::mutex> guard(engineLock);
+                if (running != nullptr) running->terminate();
+            }
+            // The main thread may be blocked reading standard input: no unwinding, no exit
+            // handlers, only the end; the log is already closed.
+            std::_Exit(0);
+        }).detach();
+    } catch (const std::system_error&) {
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
+}
+#else
+void watchTermination() {}
+#endif
+
 std::unique_ptr<Engine> createEngine() {
     try {
         return std::make_unique<Engine>(std::cin, std::cout, std::filesystem::path());
@@ -28,12 +78,15 @@ int Tavrin::main() {
     // log is closed; the failed writes are ignored instead.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    watchTermination();
     const std::unique_ptr<Engine> engine = createEngine();
     if (!engine) return 1;
+    setRunning(engine.get());
     engine->start();
     // Pondering searches, and one a search mode left running, end at their next poll.
     Search::stopAll();
     Search::waitForAll();
+    setRunning(nullptr);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,9 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/Engine.h"
@@ -206,6 +210,69 @@ TEST_F(CommandLoop, LogIsCreatedAnewAtEveryStart) {
     run("second\nquit\n");
     EXPECT_EQ(log(), "Input:\nsecond\nOutput:\n" + BANNER +
                          "Output:\nBad command: second\nInput:\nquit\n");
+}
+
+// Input handed over one line at a time; `reached` is set when line `mark` is asked for, by then
+// the records of every line before it are written.
+class MarkedInput final : public std::streambuf {
+public:
+    MarkedInput(const std::vector<std::string>& lines, std::size_t mark)
+        : lines(lines), mark(mark) {}
+    std::atomic<bool> reached{false};
+
+protected:
+    int_type underflow() override {
+        if (next == mark) reached.store(true, std::memory_order_release);
+        if (next == lines.size()) return traits_type::eof();
+        current = lines[next++];
+        setg(current.data(), current.data(), current.data() + current.size());
+        return traits_type::to_int_type(current[0]);
+    }
+
+private:
+    const std::vector<std::string>& lines;
+    std::size_t mark;
+    std::size_t next = 0;
+    std::string current;
+};
+
+class ConcurrentCommandLoop : public CommandLoop {};
+
+// The termination closes the log from another thread while the loop writes records and meets
+// "quit": what is left is the whole session's log up to some record, each record once and whole,
+// with at least every record before the line the loop was reading.
+TEST_F(ConcurrentCommandLoop, TerminationClosesTheLogBetweenRecords) {
+    std::vector<std::string> lines;
+    std::string input;
+    for (int i = 0; i < 2000; ++i) lines.push_back("line " + std::to_string(i) + "\n");
+    lines.push_back("quit\n");
+    for (const std::string& line : lines) input += line;
+    run(input);
+    const std::string complete = log();
+    const auto recordStarts = [&complete](std::size_t at) {
+        return at == complete.size() || complete.compare(at, 7, "Input:\n") == 0 ||
+               complete.compare(at, 8, "Output:\n") == 0;
+    };
+    for (const std::size_t mark : {0, 1, 100, 1000, 1999, 2000}) {
+        MarkedInput source(lines, mark);
+        std::istream in(&source);
+        std::ostringstream out;
+        Engine engine(in, out, directory);
+        std::thread loop([&engine] { engine.start(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!source.reached.load(std::memory_order_acquire) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        engine.terminate();
+        loop.join();
+        ASSERT_TRUE(source.reached.load()) << "line " << mark << " never read";
+        const std::string cut = log();
+        EXPECT_EQ(complete.compare(0, cut.size(), cut), 0) << mark << ":\n" << cut;
+        EXPECT_TRUE(recordStarts(cut.size())) << mark << ":\n" << cut;
+        const std::string markRecord = "Input:\n" + lines[mark];
+        EXPECT_GE(cut.size(), complete.find(markRecord)) << mark;
+    }
 }
 
 TEST_F(CommandLoop, LogThatCannotBeCreatedFailsTheConstruction) {

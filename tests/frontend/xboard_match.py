@@ -140,7 +140,7 @@ def judge_games(pgn_text, debug_text):
     return problems
 
 
-def judge_engine(work, record_path, ponder):
+def judge_engine(work, record_path, ponder, debug_text):
     """The engine's life as the wrapper saw it, and its own log."""
     if not os.path.exists(record_path):
         return ["no engine record: the wrapper did not see the engine end"]
@@ -174,8 +174,63 @@ def judge_engine(work, record_path, ponder):
         problems.append(f"engine process {record['pid']} still alive")
     log_path = os.path.join(work, "tavrin", "Tavrin.log")
     log = open(log_path, encoding="latin-1").read() if os.path.exists(log_path) else ""
-    if not log.endswith("Input:\nquit\n"):
-        problems.append("Tavrin.log does not end with the input record of quit")
+    problems += judge_log(log, record, debug_text)
+    return problems
+
+
+def log_records(log):
+    """The log as (heading, text) records; None when it is no sequence of whole records."""
+    if not log.endswith("\n"):
+        return None
+    records = []
+    for line in log[:-1].split("\n"):
+        if line in ("Input:", "Output:") and (not records or records[-1][0] == "Output:" or
+                                              records[-1][1] is not None):
+            records.append([line, None])
+        elif records and (records[-1][0] == "Output:" or records[-1][1] is None):
+            records[-1][1] = line if records[-1][1] is None else records[-1][1] + "\n" + line
+        else:
+            return None
+    if records and records[-1][1] is None:
+        return None
+    return records
+
+
+def judge_log(log, record, debug_text):
+    """The log holds every line the engine was sent, in order and each once, up to "quit"; or,
+    when xboard's termination signal right after "quit" came first, up to a line that came after
+    the engine's last move. Every move the engine printed, as xboard read it, has its record."""
+    records = log_records(log)
+    if records is None:
+        return ["Tavrin.log does not end on a whole record"]
+    problems = []
+    logged = [text for heading, text in records if heading == "Input:"]
+    sent = [text for _, text in record["inputs"]]
+    if len(logged) > len(sent):
+        problems.append(f"Tavrin.log holds {len(logged)} input records for {len(sent)} lines")
+    for number, (items, line) in enumerate(zip(logged, sent), 1):
+        word = line.split()[:1]
+        if word and word[0].isalpha() and items.split(" ")[0] != word[0]:
+            problems.append(f"Tavrin.log input record {number} is {items!r} for {line!r}")
+            break
+    # What the signal may leave unread: lines that xboard sent after it read the engine's last
+    # move, the last of them "quit".
+    debug = debug_text.splitlines()
+    moved = [i for i, line in enumerate(debug) if re.match(r"\d+ <first : move ", line)]
+    after_last_move = sum(1 for line in debug[moved[-1] if moved else 0:]
+                          if re.match(r"\d+ >first : ", line))
+    unread = sent[len(logged):]
+    if unread:
+        terminated = any(name == "SIGTERM" for _, name in record["signals"])
+        if not terminated or len(unread) > after_last_move or \
+                unread[-1].split()[:1] != ["quit"]:
+            problems.append(f"Tavrin.log lacks the input records of {unread}")
+    printed = [debug[i].split()[-1] for i in moved]
+    moves_logged = [text[len("move "):] for heading, text in records
+                    if heading == "Output:" and text.startswith("move ")]
+    if moves_logged[:len(printed)] != printed:
+        problems.append(f"Tavrin.log records {len(moves_logged)} moves, xboard read "
+                        f"{len(printed)}, not the same")
     return problems
 
 
@@ -246,7 +301,7 @@ def main():
         return open(path, encoding="latin-1").read() if os.path.exists(path) else ""
 
     problems += judge_games(read("games.pgn"), read("xboard.debug"))
-    problems += judge_engine(work, record_path, args.ponder)
+    problems += judge_engine(work, record_path, args.ponder, read("xboard.debug"))
     if problems:
         return fail(problems)
     print("PASS: two games under xboard without a fault" + (", pondering" if args.ponder else ""))
