@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Stands between xboard and the engine: starts the engine named by TAVRIN_ENGINE, passes it
 # every input line and every interrupt and termination signal that xboard sends, and writes
-# what happened to TAVRIN_RECORD (JSON): the input with its arrival times, the signals, how
-# and when the engine ended, and its processor time. Its output goes straight to xboard.
+# what happened to TAVRIN_RECORD (JSON): the input with its arrival times and the engine's
+# number of threads at each, the signals, how and when the engine ended, and its processor
+# time. Its output goes straight to xboard.
 import json
 import os
 import signal
@@ -22,20 +23,33 @@ def now():
     return round(time.monotonic() - started, 3)
 
 
+def thread_count(pid):
+    """The engine's threads as the line arrives, before it reads it; None without /proc."""
+    try:
+        return len(os.listdir(f"/proc/{pid}/task"))
+    except OSError:
+        return None
+
+
 def main():
     engine = os.environ["TAVRIN_ENGINE"]
     record_path = os.environ["TAVRIN_RECORD"]
     record = {"engine": engine, "pid": None, "inputs": [], "signals": [], "status": None,
               "exit_time": None, "quit_time": None, "killed_after_quit": False}
-    lock = threading.Lock()
-    child = None
+    lock = threading.Lock()  # between the input pump and the main loop, never in a handler
+    engine_pid = [None]  # while the engine has not been collected
 
+    # A handler runs on the main thread between any two of its steps, inside the main loop's
+    # locked blocks and inside another handler (xboard sends SIGINT and SIGTERM a millisecond
+    # apart), so it takes no lock: appending to a list is one step. It signals the process by
+    # number, as Popen.send_signal would first collect an ended engine, whose status the main
+    # loop then could not read.
     def forward(signum, _frame):
-        with lock:
-            record["signals"].append([now(), signal.Signals(signum).name])
-        if child is not None:
+        record["signals"].append([now(), signal.Signals(signum).name])
+        pid = engine_pid[0]
+        if pid is not None:
             try:
-                child.send_signal(signum)
+                os.kill(pid, signum)
             except ProcessLookupError:
                 pass
 
@@ -46,13 +60,15 @@ def main():
     signal.signal(signal.SIGTERM, forward)
     child = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=None, stderr=None)
     record["pid"] = child.pid
+    engine_pid[0] = child.pid
 
     def pump():
         try:
             for line in sys.stdin.buffer:
                 text = line.decode("latin-1")
+                threads = thread_count(child.pid)
                 with lock:
-                    record["inputs"].append([now(), text])
+                    record["inputs"].append([now(), text, threads])
                     if text.split()[:1] == ["quit"] and record["quit_time"] is None:
                         record["quit_time"] = now()
                 child.stdin.write(line)
@@ -67,18 +83,21 @@ def main():
 
     threading.Thread(target=pump, daemon=True).start()
     while True:
-        pid, wait_status, usage = os.wait4(child.pid, os.WNOHANG)
-        if pid == child.pid:
+        # Seen ended but not yet collected, so its number cannot yet belong to another process
+        # when the handler stops using it.
+        if os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None:
+            engine_pid[0] = None
+            _, wait_status, usage = os.wait4(child.pid, 0)
             status = os.waitstatus_to_exitcode(wait_status)
             child.returncode = status
             break
         time.sleep(0.2)
         with lock:
             quit_time = record["quit_time"]
-        if quit_time is not None and now() - quit_time > QUIT_GRACE:
-            with lock:
-                record["killed_after_quit"] = True
-            child.kill()
+        if quit_time is not None and now() - quit_time > QUIT_GRACE and \
+                not record["killed_after_quit"]:
+            record["killed_after_quit"] = True
+            os.kill(child.pid, signal.SIGKILL)
     with lock:
         record["status"] = status
         record["exit_time"] = now()

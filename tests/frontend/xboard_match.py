@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -20,10 +21,13 @@ SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games:/usr/local/games"
 # handshake's wait and a slow machine.
 LONG_GAME = 80
 XBOARD_BOUND = 600
+DISPLAY_BOUND = 60  # for Xvfb to name its display
 QUIT_BOUND = 3.0
-# Pondering, the engine thinks on the opponent's time too: its processor time over the games
-# comes near their length, against about half of it without.
-PONDER_SHARE = 0.75
+# Pondering, the engine still runs a search when the opponent's move arrives, at nearly every
+# move; a search that finished its depth early has ended. The share of processor time it gets
+# depends on what else the machine runs, so it is shown but not judged.
+PONDER_SHARE = 0.5
+MOVE = re.compile(r"[a-h][1-8][a-h][1-8][qrbn]?")
 
 # xboard's words for a game that ended through a fault of one side or of the session.
 FAULTS = [
@@ -53,9 +57,11 @@ def start_display():
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
-    with os.fdopen(read_end, "rb") as reader:
+    deadline = time.monotonic() + DISPLAY_BOUND
+    with os.fdopen(read_end, "rb", buffering=0) as reader:
         while not number.endswith(b"\n"):
-            byte = reader.read(1)
+            ready, _, _ = select.select([reader], [], [], max(deadline - time.monotonic(), 0))
+            byte = reader.read(1) if ready else b""
             if not byte:
                 break
             number += byte
@@ -168,14 +174,32 @@ def judge_engine(work, record_path, ponder, debug_text):
     if quit_time is not None and len(inputs) > 3:
         share = record["cpu_seconds"] / max(quit_time - inputs[3][0], 1.0)
         print(f"engine: {record['cpu_seconds']}s of processor time, {share:.2f} of the games")
-        if ponder and share < PONDER_SHARE:
-            problems.append(f"engine thought for only {share:.2f} of the games: no pondering")
+    searching = searching_share(inputs)
+    if searching is not None:
+        print(f"engine: a search ran at {searching:.2f} of the opponent's moves")
+    if ponder and (searching is None or searching < PONDER_SHARE):
+        problems.append(f"engine searched at {searching} of the opponent's moves: no pondering")
     if pid_alive(record["pid"]):
         problems.append(f"engine process {record['pid']} still alive")
     log_path = os.path.join(work, "tavrin", "Tavrin.log")
     log = open(log_path, encoding="latin-1").read() if os.path.exists(log_path) else ""
     problems += judge_log(log, record, debug_text)
     return problems
+
+
+def searching_share(inputs):
+    """Of the opponent's moves, the share that found the engine with more threads than it has
+    when idle: its fewest at any line from the first "new" on, before any search."""
+    begun = next((i for i, (_, text, _) in enumerate(inputs) if text.split() == ["new"]), None)
+    if begun is None:
+        return None
+    counts = [threads for _, _, threads in inputs[begun:] if threads is not None]
+    moves = [threads for _, text, threads in inputs[begun:]
+             if threads is not None and MOVE.fullmatch(text.strip())]
+    if not counts or not moves:
+        return None
+    idle = min(counts)
+    return sum(1 for threads in moves if threads > idle) / len(moves)
 
 
 def log_records(log):
@@ -205,7 +229,7 @@ def judge_log(log, record, debug_text):
         return ["Tavrin.log does not end on a whole record"]
     problems = []
     logged = [text for heading, text in records if heading == "Input:"]
-    sent = [text for _, text in record["inputs"]]
+    sent = [text for _, text, _ in record["inputs"]]
     if len(logged) > len(sent):
         problems.append(f"Tavrin.log holds {len(logged)} input records for {len(sent)} lines")
     for number, (items, line) in enumerate(zip(logged, sent), 1):

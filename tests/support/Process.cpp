@@ -72,6 +72,7 @@ Process::Process(const std::string& program, const Prepare& prepare) {
     input = toChild[1];
     output = fromChild[0];
     if (pid < 0) throw std::runtime_error("fork failed");
+    fcntl(input, F_SETFL, fcntl(input, F_GETFL) | O_NONBLOCK);
 }
 
 Process::~Process() {
@@ -87,12 +88,22 @@ Process::~Process() {
 
 bool Process::writeLine(std::string_view line) { return write(std::string(line) + "\n"); }
 
+// Our end of the pipe does not block, so a program that stops reading fails the write at the
+// time-out instead of holding the test for ever.
 bool Process::write(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + WRITE_TIMEOUT;
     while (!text.empty()) {
         const ssize_t n = ::write(input, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
+        if (n == 0 || errno != EAGAIN) return false;
+        pollfd room{input, POLLOUT, 0};
+        const int polled = poll(&room, 1, millisecondsUntil(deadline));
+        if (polled == 0) return false;
+        if (polled < 0 && errno != EINTR) return false;
     }
     return true;
 }

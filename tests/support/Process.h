@@ -23,7 +23,9 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    // Writes `line` and a line feed; false when the program no longer reads its input.
+    // Writes `line` and a line feed; false when the program no longer reads its input, or has
+    // not taken all of it within WRITE_TIMEOUT.
+    static constexpr std::chrono::seconds WRITE_TIMEOUT{20};
     bool writeLine(std::string_view line);
     bool write(std::string_view text);
     void closeInput();
