@@ -5,14 +5,12 @@
 #include <fstream>
 
 namespace {
-const char* const BOOK_FILE = "TavrinBook.txt";
-
 bool beginsWith(const std::string& line, const std::string& key) {
     return line.size() >= key.size() && line.compare(0, key.size(), key) == 0;
 }
 }  // namespace
 
-void Book::load(const std::string& path) {
+void Book::load() {
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     r.seed(static_cast<std::uint64_t>(millis.count()));
@@ -39,10 +37,13 @@ void Book::load(const std::string& path) {
     if (pending && static_cast<int>(variants.size()) < MAX_VARIANTS) variants.push_back(line);
 }
 
-void Book::loadForTest(const std::string& path) { load(path); }
+void Book::open(const std::filesystem::path& file) {
+    path = file;
+    initialised = false;
+}
 
 std::string Book::getBestMove(const std::string& openingMoves) {
-    if (!initialised) load(BOOK_FILE);
+    if (!initialised) load();
     const std::size_t k = openingMoves.size();
     if (k == 0) useBook = true;
     if (!useBook) return "";

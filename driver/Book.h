@@ -3,8 +3,10 @@
 // continues the moves played so far, so a continuation is chosen as often as the book played it.
 #pragma once
 
+#include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Book final {
@@ -12,16 +14,19 @@ public:
     static constexpr int MAX_VARIANTS_LENGTH = 160;  // longest key still looked up
     static constexpr int N_TIMES_PLAYED = 3;         // fewest continuing lines for an answer
     static constexpr int MAX_VARIANTS = 100000;      // lines kept; later lines are not read
+    static constexpr std::string_view FILE_NAME = "TavrinBook.txt";
 
     // A move text of 4 characters in real orientation, or "" for no book move.
     static std::string getBestMove(const std::string& openingMoves);
 
-    // Replaces the loaded book by the file at `path` (tests; the program loads only once).
-    static void loadForTest(const std::string& path);
+    // Names the file that the next probe reads, once; a book read before is dropped. The Engine
+    // names the one in its working directory when it is created.
+    static void open(const std::filesystem::path& file);
 
 private:
-    static void load(const std::string& path);
+    static void load();
 
+    static inline std::filesystem::path path{FILE_NAME};
     static inline bool initialised = false;
     static inline std::vector<std::string> variants;
     static inline bool useBook = true;

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
+#include "driver/Book.h"
 #include "driver/Tokenizer.h"
 #include "search/Output.h"
 #include "search/Search.h"
@@ -34,9 +34,8 @@ std::string joined(const Engine::Items& command, int numberOfItems) {
 }
 
 // The platform setting "number_of_processors"; a value that is no integer counts as unset.
-int processorsSetting() {
-    const char* value = std::getenv("number_of_processors");
-    return value != nullptr ? integer(value).value_or(1) : 1;
+int processorsSetting(const std::optional<std::string>& value) {
+    return value ? integer(*value).value_or(1) : 1;
 }
 }  // namespace
 
@@ -121,22 +120,23 @@ const std::array<Engine::CommandRow, 19> Engine::commandTable = {{
      }},
 }};
 
-Engine::Engine(std::istream& in, std::ostream& out, const std::filesystem::path& directory)
-    : directory(directory), in(in) {
-    const std::filesystem::path logPath = directory / LOG_FILE;
+Engine::Engine(std::istream& in, std::ostream& out, Environment environment)
+    : environment(std::move(environment)), in(in) {
+    const std::filesystem::path logPath = this->environment.directory / LOG_FILE;
     log.open(logPath, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!log.is_open()) {
         const std::string reason = std::generic_category().message(errno);
         throw std::runtime_error("cannot create the log file " + logPath.string() + ": " + reason);
     }
     Output::setStream(&out);
+    Book::open(this->environment.directory / Book::FILE_NAME);
     // With the mode still 0, "ponder off" stops no thread and "threads 1" prints nothing.
     numberOfThreads = 0;
     ponderCmd("off");
     postCmd();
     levelCmd(0, 5, 0);
     operatorCmd(0);
-    numberOfProcessors = processorsSetting();
+    numberOfProcessors = processorsSetting(this->environment.numberOfProcessors);
     threadsCmd(1);
 }
 
@@ -202,11 +202,9 @@ void Engine::badCommand(const Items& command, int numberOfItems) {
     if (!xboard) writeOutput("Bad command: " + joined(command, numberOfItems) + "\n");
 }
 
-// A front end interrupts its engine before every opponent move unless told otherwise; the
-// default action of that signal would end the program in the middle of a game.
 void Engine::enterProtocolMode() {
     xboard = true;
-    std::signal(SIGINT, SIG_IGN);
+    if (environment.protocolMode) environment.protocolMode();
     writeOutput("feature setboard=1\n");
 }
 

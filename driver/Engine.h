@@ -1,16 +1,20 @@
 // The driver: the one Engine of the program with the game, clock and output state, the log
 // "Tavrin.log", and the command loop that reads command lines, logs them and dispatches each to
-// one handler through the command table. Input, output and the log's folder are injected, so
-// whole transcripts run in-process as well as through the real program.
+// one handler through the command table. Input, output and the environment (working folder,
+// protocol-mode hook, allotment cap) are injected, so whole transcripts run in-process as well
+// as through the real program.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +34,18 @@ public:
 
     using Items = std::array<std::string, MAX_ITEMS>;
 
-    // Creates "Tavrin.log" anew in `directory` and sends all output to `out`; throws
-    // std::runtime_error when the log cannot be created.
-    Engine(std::istream& in, std::ostream& out, const std::filesystem::path& directory);
+    // What the world around the engine decides, given at construction: the entry point gives
+    // the program's, the tests and the fuzz target give their own.
+    struct Environment {
+        std::filesystem::path directory{};     // where the log, the book and the game files are
+        std::function<void()> protocolMode{};  // runs when the handshake is read; none: nothing
+        int maxMoveTime = std::numeric_limits<int>::max();  // ms, cap on a turn's allotment
+        std::optional<std::string> numberOfProcessors{};    // the platform setting, if set
+    };
+
+    // Creates "Tavrin.log" anew in the environment's directory and sends all output to `out`;
+    // throws std::runtime_error when the log cannot be created.
+    Engine(std::istream& in, std::ostream& out, Environment environment);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -150,8 +163,8 @@ private:
     std::string gamePGN;
     std::string openingMoves;
     std::ofstream log;
-    std::mutex logLock;               // the main thread writes, the termination closes
-    std::filesystem::path directory;  // the working directory: log and game files
+    std::mutex logLock;  // the main thread writes, the termination closes
+    const Environment environment;
 
     std::istream& in;
 };

@@ -2,6 +2,7 @@
 // mode, the legal answer, and the end of the turn (clock, move line, the move itself, game
 // history, table, pondering, board, game record and clock lines). The game position is turned
 // over for the whole turn when the engine plays Black.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,8 +19,9 @@ void Engine::play() {
     if (!computerWhite) p.invertPosition();
     Turn turn;
     turn.startTime = Search::now();
-    turn.moveTime =
-        timecontrol::moveTime({levelMoves, levelTime, timeLeft, numberOfMoves, operatorTime});
+    turn.moveTime = std::min(
+        timecontrol::moveTime({levelMoves, levelTime, timeLeft, numberOfMoves, operatorTime}),
+        environment.maxMoveTime);
     turn.e = p.evaluatePosition();
     if (!bookMove(turn)) {
         deepen(turn);

@@ -64,7 +64,8 @@ void Engine::setboardCmd(const std::string& position, const std::string& sideToM
 void Engine::savegameCmd(int round, const std::string& result) {
     const std::string text = resultText(result);
     const std::string name = "game" + std::to_string(round) + ".pgn";
-    std::ofstream file(directory / name, std::ios::out | std::ios::trunc | std::ios::binary);
+    std::ofstream file(environment.directory / name,
+                       std::ios::out | std::ios::trunc | std::ios::binary);
     const bool opened = file.is_open();
     const int openError = errno;
     file << "[Event \"Computer chess game\"]\n"

@@ -62,9 +62,21 @@ void watchTermination() {
 void watchTermination() {}
 #endif
 
+// The working directory as it is, no cap on the allotment, and the platform setting.
+Engine::Environment programEnvironment() {
+    Engine::Environment environment;
+    // A front end interrupts its engine before every opponent move unless told otherwise; the
+    // default action of that signal would end the program in the middle of a game.
+    environment.protocolMode = [] { std::signal(SIGINT, SIG_IGN); };
+    if (const char* value = std::getenv("number_of_processors")) {
+        environment.numberOfProcessors = value;
+    }
+    return environment;
+}
+
 std::unique_ptr<Engine> createEngine() {
     try {
-        return std::make_unique<Engine>(std::cin, std::cout, std::filesystem::path());
+        return std::make_unique<Engine>(std::cin, std::cout, programEnvironment());
     } catch (const std::exception& failure) {
         std::cerr << "Tavrin: " << failure.what() << std::endl;
         return nullptr;

@@ -18,7 +18,7 @@ protected:
                 ("tavrin-book-" + std::to_string(::getpid()) + ".txt"))
                    .string();
         std::ofstream(path, std::ios::binary) << contents;
-        Book::loadForTest(path);
+        Book::open(path);
     }
     void TearDown() override {
         if (!path.empty()) std::filesystem::remove(path);
@@ -86,7 +86,7 @@ TEST_F(BookTest, SilentCases) {
 }
 
 TEST_F(BookTest, MissingFileGivesNoMove) {
-    Book::loadForTest("/nonexistent/TavrinBook.txt");
+    Book::open("/nonexistent/TavrinBook.txt");
     EXPECT_EQ(Book::getBestMove(""), "");
 }
 

@@ -2,11 +2,11 @@
 // the state that the clock and side commands leave, the platform setting and a log that cannot
 // be created.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,7 +34,7 @@ std::string repeated(const std::string& item, int times) {
     return line;
 }
 
-// A fresh working directory per test; the protocol mode's signal setting is undone afterwards.
+// A fresh working directory per test.
 class CommandLoop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,16 +42,14 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
     }
-    void TearDown() override {
-        std::signal(SIGINT, SIG_DFL);
-        fs::remove_all(directory);
-    }
+    void TearDown() override { fs::remove_all(directory); }
 
     // Runs a whole session over `input`; returns standard output, leaves the state behind.
-    std::string run(const std::string& input) {
+    std::string run(const std::string& input, Engine::Environment environment = {}) {
+        environment.directory = directory;
         std::istringstream in(input);
         std::ostringstream out;
-        Engine engine(in, out, directory);
+        Engine engine(in, out, std::move(environment));
         engine.start();
         state = EngineInspector::state(engine);
         return out.str();
@@ -192,17 +190,36 @@ TEST_F(CommandLoop, NumberOfProcessorsComesFromTheSettingOrIsOne) {
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value != nullptr ? value : "(unset)");
-        if (value != nullptr) {
-            setenv("number_of_processors", value, 1);
-        } else {
-            unsetenv("number_of_processors");
-        }
+        Engine::Environment environment{directory};
+        if (value != nullptr) environment.numberOfProcessors = value;
         std::istringstream in;
         std::ostringstream out;
-        Engine engine(in, out, directory);
+        Engine engine(in, out, environment);
         EXPECT_EQ(EngineInspector::numberOfProcessors(engine), expected);
     }
-    unsetenv("number_of_processors");
+}
+
+// The hook is the only thing protocol mode does to the process: without one, even the
+// interrupt signal's action stays as it was.
+TEST_F(CommandLoop, HandshakeRunsTheProtocolHookOnly) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"xboard\nquit\n", 1}, {"xboard 2\nquit\n", 0}, {"hello\nxboard\nquit\n", 0}};
+    for (const auto& [input, calls] : cases) {
+        SCOPED_TRACE(input);
+        int called = 0;
+        run(input, {.protocolMode = [&called] { ++called; }});
+        EXPECT_EQ(called, calls);
+    }
+    run("xboard\nquit\n");
+    struct sigaction interrupt {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &interrupt), 0);
+    EXPECT_EQ(interrupt.sa_handler, SIG_DFL);
+}
+
+// The book is read from the working directory the engine was given, not the process's.
+TEST_F(CommandLoop, BookIsReadFromTheWorkingDirectory) {
+    std::ofstream(directory / "TavrinBook.txt") << "h2h4e7e5\nh2h4e7e5\nh2h4e7e6\n";
+    EXPECT_EQ(run("xboard\nnew\ngo\nquit\n"), "feature setboard=1\nmove h2h4\n");
 }
 
 TEST_F(CommandLoop, LogIsCreatedAnewAtEveryStart) {
@@ -257,7 +274,7 @@ TEST_F(ConcurrentCommandLoop, TerminationClosesTheLogBetweenRecords) {
         MarkedInput source(lines, mark);
         std::istream in(&source);
         std::ostringstream out;
-        Engine engine(in, out, directory);
+        Engine engine(in, out, {directory});
         std::thread loop([&engine] { engine.start(); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!source.reached.load(std::memory_order_acquire) &&
@@ -275,12 +292,21 @@ TEST_F(ConcurrentCommandLoop, TerminationClosesTheLogBetweenRecords) {
     }
 }
 
+// A turn of 72 s by the clock is cut to the cap, and the clock is charged with what was
+// allotted: nothing, to the nearest second.
+TEST_F(ConcurrentCommandLoop, AllotmentIsCappedByTheEnvironment) {
+    const std::string output =
+        run("xboard\nnew\nlevel 0 60 0\ntime 360000\ngo\nquit\n", {.maxMoveTime = 1});
+    EXPECT_NE(output.find("\nmove "), std::string::npos) << output;
+    EXPECT_EQ(state.timeLeft, 3600);
+}
+
 TEST_F(CommandLoop, LogThatCannotBeCreatedFailsTheConstruction) {
     fs::create_directory(directory / "Tavrin.log");
     std::istringstream in("quit\n");
     std::ostringstream out;
-    EXPECT_THROW(Engine(in, out, directory), std::runtime_error);
-    EXPECT_THROW(Engine(in, out, directory / "missing"), std::runtime_error);
+    EXPECT_THROW(Engine(in, out, {directory}), std::runtime_error);
+    EXPECT_THROW(Engine(in, out, {directory / "missing"}), std::runtime_error);
     EXPECT_EQ(out.str(), "");
 }
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,7 +56,7 @@ public:
     }
     static int numberOfProcessors(const Engine& e) { return e.numberOfProcessors; }
     static const Position& position(const Engine& e) { return e.p; }
-    static const std::filesystem::path& folder(const Engine& e) { return e.directory; }
+    static const std::filesystem::path& folder(const Engine& e) { return e.environment.directory; }
     static void setComputerWhite(Engine& e, bool value) { e.computerWhite = value; }
     static void setGameRecord(Engine& e, const std::string& gamePGN) { e.gamePGN = gamePGN; }
     static void setSearches(Engine& e, std::shared_ptr<Search> s1, std::shared_ptr<Search> s2) {
@@ -81,13 +80,12 @@ public:
             (std::filesystem::temp_directory_path() / "tavrin-game-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         directory = pattern;
-        engine = std::make_unique<Engine>(in, out, directory);
+        engine = std::make_unique<Engine>(in, out, Engine::Environment{directory});
         if (prepare) prepare(*engine);
         engine->start();
     }
     ~Session() {
         engine.reset();
-        std::signal(SIGINT, SIG_DFL);  // the protocol mode ignores it
         std::filesystem::remove_all(directory);
     }
     Session(const Session&) = delete;

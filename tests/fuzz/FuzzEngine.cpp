@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes as the engine's standard input, one whole session per input,
 // run by the real Engine in a private temporary working directory, which holds its log, the
 // saved games and an opening book. Lines of the input that begin "#book " are comments to the
-// engine and also the lines of the book file, so the book's contents are fuzzed as well.
+// engine and also the lines of the book file, so the book's contents are fuzzed as well. Every
+// turn's allotment is capped, so whatever clock an input sets, a turn searches depth 1 to its
+// end and then at most a few milliseconds more.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -21,6 +23,9 @@
 
 namespace {
 constexpr std::string_view BOOK_PREFIX = "#book ";
+// Two milliseconds leave a three-quarter share of 1 ms, so the modes that test the time before
+// every probe still probe at depth 1 when the turn is quick, and a deeper depth is stopped soon.
+constexpr int MAX_MOVE_TIME = 2;
 
 // The working directory of every session; the fuzzer's own files stay where it was started.
 std::filesystem::path folder;
@@ -32,10 +37,9 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-std::filesystem::path bookFile() { return folder / "TavrinBook.txt"; }
-
 void writeBook(std::string_view input) {
-    std::ofstream book(bookFile(), std::ios::out | std::ios::trunc | std::ios::binary);
+    std::ofstream book(folder / Book::FILE_NAME,
+                       std::ios::out | std::ios::trunc | std::ios::binary);
     while (!input.empty()) {
         const std::size_t end = input.find('\n');
         const std::string_view line = input.substr(0, end);
@@ -75,12 +79,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     writeBook(text);
-    Book::loadForTest(bookFile().string());
     std::istringstream in(text);
     Discard sink;
     std::ostream out(&sink);
     {
-        Engine engine(in, out, folder);
+        Engine engine(in, out, {.directory = folder, .maxMoveTime = MAX_MOVE_TIME});
         engine.start();
         // As the program does after its command loop: pondering searches end at their next poll.
         Search::stopAll();

@@ -23,7 +23,7 @@ workers=$(($(nproc 2>/dev/null || echo 2) / 2))
 ((workers > 0)) || workers=1
 
 status=0
-# The target ignores SIGTERM once an input is in protocol mode, so the outer bound kills.
+# An outer bound should the run hang past its own limit: KILL, which no handler can hold up.
 timeout -s KILL $((seconds + 120)) "$fuzzer" "$work/corpus" \
     -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
     -dict="$here/tavrin.dict" -max_total_time="$seconds" -timeout="$INPUT_SECONDS" \
