@@ -22,12 +22,17 @@ SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games:/usr/local/games"
 LONG_GAME = 80
 XBOARD_BOUND = 600
 DISPLAY_BOUND = 60  # for Xvfb to name its display
+TEST_BOUND = 700  # CTest's time-out of the test
+AFTER_XBOARD = 30  # the display, the wait for the record and the verdict
 QUIT_BOUND = 3.0
 # Pondering, the engine still runs a search when the opponent's move arrives, at nearly every
 # move; a search that finished its depth early has ended. The share of processor time it gets
 # depends on what else the machine runs, so it is shown but not judged.
 PONDER_SHARE = 0.5
 MOVE = re.compile(r"[a-h][1-8][a-h][1-8][qrbn]?")
+
+# xboard's words for the end of a game through the opponent's crash.
+OPPONENT_DIED = re.compile(r"second chess program")
 
 # xboard's words for a game that ended through a fault of one side or of the session.
 FAULTS = [
@@ -289,6 +294,28 @@ def main():
         return SKIPPED
 
     work = os.path.abspath(args.work)
+    began = time.monotonic()
+    problems, opponent_died = play_match(args, work)
+    # The opponent is not under test: a match it ended by crashing is played once more, when
+    # the time left allows a whole match.
+    if problems and opponent_died and \
+            time.monotonic() - began + XBOARD_BOUND + AFTER_XBOARD < TEST_BOUND:
+        print("the opponent ended the match by crashing; it is played again:",
+              "; ".join(problems))
+        shutil.rmtree(work + "-opponent-crashed", ignore_errors=True)
+        os.rename(work, work + "-opponent-crashed")
+        problems, opponent_died = play_match(args, work)
+    if problems:
+        if opponent_died:
+            problems.append("the opponent crashed (see the kernel log)")
+        return fail(problems)
+    print("PASS: two games under xboard without a fault" + (", pondering" if args.ponder else ""))
+    return 0
+
+
+def play_match(args, work):
+    """Plays the two games in `work` (made anew) and judges them; returns the problems and
+    whether the opponent's end ended the match."""
     shutil.rmtree(work, ignore_errors=True)
     for folder in ("home", "tavrin", "fairymax"):
         os.makedirs(os.path.join(work, folder))
@@ -324,12 +351,12 @@ def main():
         path = os.path.join(work, name)
         return open(path, encoding="latin-1").read() if os.path.exists(path) else ""
 
-    problems += judge_games(read("games.pgn"), read("xboard.debug"))
-    problems += judge_engine(work, record_path, args.ponder, read("xboard.debug"))
-    if problems:
-        return fail(problems)
-    print("PASS: two games under xboard without a fault" + (", pondering" if args.ponder else ""))
-    return 0
+    debug = read("xboard.debug")
+    problems += judge_games(read("games.pgn"), debug)
+    engine_problems = judge_engine(work, record_path, args.ponder, debug)
+    opponent_died = not engine_problems and any(
+        OPPONENT_DIED.search(line) for line in debug.splitlines() if line.startswith("GameEnds("))
+    return problems + engine_problems, opponent_died
 
 
 if __name__ == "__main__":
