@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Stands between xboard and the engine: starts the engine named by TAVRIN_ENGINE, passes it
-# every input line and every interrupt and termination signal that xboard sends, and writes
+# every input line (but those whose first word TAVRIN_DROP lists, separated by commas) and
+# every interrupt and termination signal that xboard sends, and writes
 # what happened to TAVRIN_RECORD (JSON): the input with its arrival times and the engine's
 # number of threads at each, the signals, how and when the engine ended, and its processor
 # time. Its output goes straight to xboard.
@@ -34,6 +35,8 @@ def thread_count(pid):
 def main():
     engine = os.environ["TAVRIN_ENGINE"]
     record_path = os.environ["TAVRIN_RECORD"]
+    # Lines whose first word is one of these are recorded but not passed on.
+    dropped = set(os.environ.get("TAVRIN_DROP", "").split(",")) - {""}
     record = {"engine": engine, "pid": None, "inputs": [], "signals": [], "status": None,
               "exit_time": None, "quit_time": None, "killed_after_quit": False}
     lock = threading.Lock()  # between the input pump and the main loop, never in a handler
@@ -71,6 +74,8 @@ def main():
                     record["inputs"].append([now(), text, threads])
                     if text.split()[:1] == ["quit"] and record["quit_time"] is None:
                         record["quit_time"] = now()
+                if text.split()[:1] and text.split()[0] in dropped:
+                    continue
                 child.stdin.write(line)
                 child.stdin.flush()
         except (BrokenPipeError, OSError):

@@ -86,22 +86,32 @@ def stop_display(xvfb):
         xvfb.wait()
 
 
-def launcher(work):
-    """The first engine's command: the wrapper, run by the interpreter that runs this test."""
-    path = os.path.join(work, "tavrin-wrapped")
+def launcher(work, name, settings=""):
+    """An engine's command: the wrapper, run by the interpreter that runs this test, with
+    `settings` (shell assignments) in its environment."""
+    path = os.path.join(work, name + "-wrapped")
     wrapper = os.path.join(HERE, "engine_wrapper.py")
     with open(path, "w", encoding="utf-8") as script:
-        script.write(f"#!/bin/sh\nexec '{sys.executable}' '{wrapper}'\n")
+        script.write(f"#!/bin/sh\n{settings}exec '{sys.executable}' '{wrapper}'\n")
     os.chmod(path, 0o755)
     return path
+
+
+def opponent(work):
+    """Fairy-Max under the wrapper too, without xboard's "computer", after which it crashes
+    about every other time (a segmentation fault, seen on its own as well)."""
+    settings = (f"TAVRIN_ENGINE='{find('fairymax')}' "
+                f"TAVRIN_RECORD='{os.path.join(work, 'opponent-record.json')}' "
+                "TAVRIN_DROP=computer ")
+    return launcher(work, "fairymax", settings)
 
 
 def xboard_command(work, ponder):
     command = [
         find("xboard"),
-        "-fcp", launcher(work), "-fd", os.path.join(work, "tavrin"),
+        "-fcp", launcher(work, "tavrin"), "-fd", os.path.join(work, "tavrin"),
         "-firstPgnName", "Tavrin",
-        "-scp", find("fairymax"), "-sd", os.path.join(work, "fairymax"),
+        "-scp", opponent(work), "-sd", os.path.join(work, "fairymax"),
         "-matchGames", "2", "-mps", "40", "-tc", "1",
         "-saveGameFile", os.path.join(work, "games.pgn"),
         "-autoCallFlag", "true", "-testLegality", "true", "-popupExitMessage", "false",
@@ -296,9 +306,9 @@ def main():
     work = os.path.abspath(args.work)
     began = time.monotonic()
     problems, opponent_died = play_match(args, work)
-    # The opponent is not under test: a match it ended by crashing is played once more, when
-    # the time left allows a whole match.
-    if problems and opponent_died and \
+    # The opponent is not under test: a match it ended by crashing is played again, while the
+    # time left allows a whole match. The last such attempt's files are kept beside.
+    while problems and opponent_died and \
             time.monotonic() - began + XBOARD_BOUND + AFTER_XBOARD < TEST_BOUND:
         print("the opponent ended the match by crashing; it is played again:",
               "; ".join(problems))
