@@ -204,16 +204,15 @@ def judge_engine(work, record_path, ponder, debug_text):
 
 def searching_share(inputs):
     """Of the opponent's moves, the share that found the engine with more threads than it has
-    when idle: its fewest at any line from the first "new" on, before any search."""
+    when idle, as at the first "new", before any search."""
     begun = next((i for i, (_, text, _) in enumerate(inputs) if text.split() == ["new"]), None)
-    if begun is None:
+    if begun is None or inputs[begun][2] is None:
         return None
-    counts = [threads for _, _, threads in inputs[begun:] if threads is not None]
+    idle = inputs[begun][2]
     moves = [threads for _, text, threads in inputs[begun:]
              if threads is not None and MOVE.fullmatch(text.strip())]
-    if not counts or not moves:
+    if not moves:
         return None
-    idle = min(counts)
     return sum(1 for threads in moves if threads > idle) / len(moves)
 
 
