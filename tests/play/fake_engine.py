@@ -41,9 +41,12 @@ def main():
         if turns == 1 and kind == "late":
             time.sleep(LATE)
         position = position.make(move)
-        say("move " + move.text())
         if turns == 1 and kind == "twice":
-            say("move " + position.legal_moves()[0].text())
+            # One write for both lines, so the referee reads the second before the opponent can
+            # answer the first and the verdict cannot depend on who is scheduled first.
+            say("move " + move.text() + "\nmove " + position.legal_moves()[0].text())
+            return
+        say("move " + move.text())
 
     for line in sys.stdin:
         words = line.split()
