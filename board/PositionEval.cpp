@@ -2,6 +2,7 @@
 // material, the rules of the phase (middle-game development and king shelter, ending king
 // centralisation, the mating drive), unsafe knights, mobility, bad and trapped bishops, and
 // last the cached pawn-structure score. Runs at every quiet leaf: fixed square tests only.
+#include "board/Bitboards.h"
 #include "board/Position.h"
 #include "board/SideView.h"
 
@@ -9,28 +10,21 @@ namespace {
 
 using P = Position;
 
-int distance(int a, int b) {
-    int rows = P::row[a] > P::row[b] ? P::row[a] - P::row[b] : P::row[b] - P::row[a];
-    int columns =
-        P::column[a] > P::column[b] ? P::column[a] - P::column[b] : P::column[b] - P::column[a];
-    return rows > columns ? rows : columns;
-}
-
 // ---- Middle-game rules: each returns what the rule costs one side. ----
 
 int undevelopedPawns(const SideView& s) {
-    int both = s.has(at("d2"), P::WHITE_PAWN) + s.has(at("e2"), P::WHITE_PAWN);
+    int both = s.has(sq::D2, P::WHITE_PAWN) + s.has(sq::E2, P::WHITE_PAWN);
     return P::UNDEVELOPED_PAWN * (both == 2 ? 3 : both);
 }
 
 int pawnsBlockingBishops(const SideView& s) {
     int cost = 0;
-    if (s.has(at("d3"), P::WHITE_PAWN) &&
-        (s.has(at("f1"), P::WHITE_BISHOP) || s.has(at("e2"), P::WHITE_BISHOP))) {
+    if (s.has(sq::D3, P::WHITE_PAWN) &&
+        (s.has(sq::F1, P::WHITE_BISHOP) || s.has(sq::E2, P::WHITE_BISHOP))) {
         cost += P::PAWN_BLOCKING_BISHOP;
     }
-    if (s.has(at("e3"), P::WHITE_PAWN) &&
-        (s.has(at("c1"), P::WHITE_BISHOP) || s.has(at("d2"), P::WHITE_BISHOP))) {
+    if (s.has(sq::E3, P::WHITE_PAWN) &&
+        (s.has(sq::C1, P::WHITE_BISHOP) || s.has(sq::D2, P::WHITE_BISHOP))) {
         cost += P::PAWN_BLOCKING_BISHOP;
     }
     return cost;
@@ -38,15 +32,15 @@ int pawnsBlockingBishops(const SideView& s) {
 
 // The queen has left d1 (or is gone) while a minor piece is still at home.
 int earlyQueen(const SideView& s) {
-    bool minorAtHome = s.has(at("b1"), P::WHITE_KNIGHT) || s.has(at("g1"), P::WHITE_KNIGHT) ||
-                       s.has(at("c1"), P::WHITE_BISHOP) || s.has(at("f1"), P::WHITE_BISHOP);
-    return !s.has(at("d1"), P::WHITE_QUEEN) && minorAtHome ? P::EARLY_QUEEN_DEVELOPMENT : 0;
+    bool minorAtHome = s.has(sq::B1, P::WHITE_KNIGHT) || s.has(sq::G1, P::WHITE_KNIGHT) ||
+                       s.has(sq::C1, P::WHITE_BISHOP) || s.has(sq::F1, P::WHITE_BISHOP);
+    return !s.has(sq::D1, P::WHITE_QUEEN) && minorAtHome ? P::EARLY_QUEEN_DEVELOPMENT : 0;
 }
 
 int blockedGambitPawn(const SideView& s) {
-    bool blocked = s.has(at("d4"), P::WHITE_PAWN) && !s.has(at("e4"), P::WHITE_PAWN) &&
-                   s.has(at("c2"), P::WHITE_PAWN) &&
-                   (s.has(at("c3"), P::WHITE_KNIGHT) || s.has(at("c3"), P::WHITE_BISHOP));
+    bool blocked = s.has(sq::D4, P::WHITE_PAWN) && !s.has(sq::E4, P::WHITE_PAWN) &&
+                   s.has(sq::C2, P::WHITE_PAWN) &&
+                   (s.has(sq::C3, P::WHITE_KNIGHT) || s.has(sq::C3, P::WHITE_BISHOP));
     return blocked ? P::BLOCKED_QUEENS_GAMBIT_PAWN : 0;
 }
 
@@ -54,24 +48,24 @@ int blockedGambitPawn(const SideView& s) {
 bool sheltered(const SideView& s, int king) {
     auto pawn = [&s](int square) { return s.has(square, P::WHITE_PAWN); };
     switch (king) {
-        case at("g1"):
-            return !s.has(at("h1"), P::WHITE_ROOK) && pawn(at("f2")) &&
-                   (pawn(at("g2")) || (pawn(at("g3")) && s.has(at("g2"), P::WHITE_BISHOP)));
-        case at("h1"):
-            return pawn(at("g2")) && (pawn(at("h2")) || pawn(at("h3"))) && !pawn(at("f2"));
-        case at("g2"):
-            return pawn(at("f2")) || pawn(at("g3"));
-        case at("h2"):
-            return pawn(at("g2")) || pawn(at("h3"));
-        case at("b1"):
-            return !s.has(at("a1"), P::WHITE_ROOK) && pawn(at("c2")) &&
-                   (pawn(at("b2")) || (pawn(at("b3")) && s.has(at("b2"), P::WHITE_BISHOP)));
-        case at("a1"):
-            return pawn(at("b2")) && (pawn(at("a2")) || pawn(at("a3"))) && !pawn(at("c2"));
-        case at("b2"):
-            return pawn(at("c2")) || pawn(at("b3"));
-        case at("a2"):
-            return pawn(at("b2")) || pawn(at("a3"));
+        case sq::G1:
+            return !s.has(sq::H1, P::WHITE_ROOK) && pawn(sq::F2) &&
+                   (pawn(sq::G2) || (pawn(sq::G3) && s.has(sq::G2, P::WHITE_BISHOP)));
+        case sq::H1:
+            return pawn(sq::G2) && (pawn(sq::H2) || pawn(sq::H3)) && !pawn(sq::F2);
+        case sq::G2:
+            return pawn(sq::F2) || pawn(sq::G3);
+        case sq::H2:
+            return pawn(sq::G2) || pawn(sq::H3);
+        case sq::B1:
+            return !s.has(sq::A1, P::WHITE_ROOK) && pawn(sq::C2) &&
+                   (pawn(sq::B2) || (pawn(sq::B3) && s.has(sq::B2, P::WHITE_BISHOP)));
+        case sq::A1:
+            return pawn(sq::B2) && (pawn(sq::A2) || pawn(sq::A3)) && !pawn(sq::C2);
+        case sq::B2:
+            return pawn(sq::C2) || pawn(sq::B3);
+        case sq::A2:
+            return pawn(sq::B2) || pawn(sq::A3);
         default:
             return false;
     }
@@ -117,7 +111,7 @@ int endingRules(const Position& p) {
 int matingDrive(const SideView& mater, int loneKing) {
     int drive = P::BONUS_FOR_MATING_SIDE - P::DISTANCE_FROM_CORNER * P::fromCorner[loneKing];
     for (int i = 0; i < mater.numberOfPieces(); ++i) {
-        drive -= P::DISTANCE_FROM_KING * distance(mater.pieces()[i], loneKing);
+        drive -= P::DISTANCE_FROM_KING * bitboards::distances[mater.pieces()[i]][loneKing];
     }
     return drive;
 }
@@ -189,12 +183,12 @@ int badBishops(const Position& p) {
 int trappedBishops(const SideView& s) {
     auto enemyPawn = [&s](int square) { return s.has(square, P::BLACK_PAWN); };
     int cost = 0;
-    if (s.has(at("a7"), P::WHITE_BISHOP) && (enemyPawn(at("b6")) || enemyPawn(at("b7"))) &&
-        enemyPawn(at("c7"))) {
+    if (s.has(sq::A7, P::WHITE_BISHOP) && (enemyPawn(sq::B6) || enemyPawn(sq::B7)) &&
+        enemyPawn(sq::C7)) {
         cost += P::BISHOP_TRAPPED;
     }
-    if (s.has(at("h7"), P::WHITE_BISHOP) && (enemyPawn(at("g6")) || enemyPawn(at("g7"))) &&
-        enemyPawn(at("f7"))) {
+    if (s.has(sq::H7, P::WHITE_BISHOP) && (enemyPawn(sq::G6) || enemyPawn(sq::G7)) &&
+        enemyPawn(sq::F7)) {
         cost += P::BISHOP_TRAPPED;
     }
     return cost;

@@ -8,9 +8,6 @@
 
 #include "board/Position.h"
 
-// A square name such as "e4" as its index, fixed at compile time.
-consteval int at(const char (&name)[3]) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
 struct SideView {
     const Position& p;
     int sign;  // +1 for White, -1 for Black
