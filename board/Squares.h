@@ -32,9 +32,14 @@ constexpr int fromName(std::string_view name) {
 // The same square seen from the other side of the board: a1 and a8 change places.
 constexpr int mirrored(int square) { return square ^ 56; }
 
+// A White pawn's capturing steps, towards the a-file and towards the h-file.
+inline constexpr int PAWN_TAKES_WEST = 7;
+inline constexpr int PAWN_TAKES_EAST = 9;
+
 static_assert(fromName("a1") == A1 && fromName("e4") == E4 && fromName("h8") == H8);
 static_assert(fromName("e9") == -1 && fromName("i1") == -1 && fromName("e") == -1);
 static_assert(mirrored(E1) == E8 && mirrored(mirrored(C3)) == C3);
+static_assert(E4 + PAWN_TAKES_WEST == D5 && E4 + PAWN_TAKES_EAST == F5);
 
 }  // namespace sq
 

@@ -9,15 +9,17 @@ namespace {
 // What `move` takes, for a move that changes the material in no other way; -1 for castling,
 // en passant and promotion.
 int plainGain(const Position& p, std::int16_t move) {
-    const int from = (move >> 6) & 63;
-    const int to = move & 63;
+    const int from = movecode::from(move);
+    const int to = movecode::to(move);
     const int mover = p.chessboard[from];
     const int target = p.chessboard[to];
     if (mover == Position::WHITE_PAWN) {
         const int delta = to - from;
-        if (to > 55 || (target == Position::EMPTY_SQUARE && (delta == 7 || delta == 9))) return -1;
+        const bool diagonal = delta == sq::PAWN_TAKES_WEST || delta == sq::PAWN_TAKES_EAST;
+        if (to >= sq::A8 || (target == Position::EMPTY_SQUARE && diagonal)) return -1;
     }
-    if (mover == Position::WHITE_KING && from == 4 && (to == 6 || to == 2)) return -1;
+    if (mover == Position::WHITE_KING && from == sq::E1 && (to == sq::G1 || to == sq::C1))
+        return -1;
     return target < 0 ? Position::pieceValue[-target] : 0;
 }
 }  // namespace
