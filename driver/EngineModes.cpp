@@ -12,7 +12,9 @@
 #include "search/Search.h"
 
 namespace {
-constexpr int MATE_FOUND = 19999;  // a score above it: the engine has found a mate
+using modes::SEARCH_MARGIN;
+// A score above it: the engine has found a mate.
+constexpr int MATE_FOUND = Search::CHECKMATE_VALUE - 1;
 
 // The nominal depth takes at most half of a search's rows; the other half is room for check
 // extensions and quiescence. Depths below it are searched as ever.
@@ -34,8 +36,6 @@ public:
 private:
     using Step = modes::Step;
     using Window = modes::Window;
-    static constexpr int INF = modes::INF;
-    static constexpr int MARGIN = modes::MARGIN;
 
     void mode1();
     void mode2();
@@ -78,7 +78,7 @@ void Engine::Deepening::run(int mode) {
 // One full-window search per depth; an unfinished one ends the turn with the previous move.
 void Engine::Deepening::mode1() {
     do {
-        single({-INF, INF}, "1");
+        single({-Search::INFINITY, Search::INFINITY}, "1");
         if (!s1->getLastRunFinished()) return;
         accept(*s1);
     } while (nextDepth());
@@ -87,7 +87,7 @@ void Engine::Deepening::mode1() {
 // The full window split at e between two searches.
 void Engine::Deepening::mode2() {
     do {
-        pair({-INF, turn.e}, {turn.e, INF}, false);
+        pair({-Search::INFINITY, turn.e}, {turn.e, Search::INFINITY}, false);
         if (!settle(modes::twoThreads(outcome(*s1), outcome(*s2), turn.e), "2")) return;
     } while (nextDepth());
 }
@@ -96,7 +96,7 @@ void Engine::Deepening::mode2() {
 void Engine::Deepening::mode3() {
     do {
         const int e = turn.e;
-        single({e - MARGIN, e + MARGIN}, "1");
+        single({e - SEARCH_MARGIN, e + SEARCH_MARGIN}, "1");
         const Step step = modes::aspiration(outcome(*s1), e);
         if (step == Step::EndTurn) return;
         if (step != Step::AcceptFirst) {
@@ -111,7 +111,7 @@ void Engine::Deepening::mode3() {
 void Engine::Deepening::mode4() {
     do {
         const int e = turn.e;
-        pair({e - 2 * MARGIN, e}, {e, e + 2 * MARGIN}, false);
+        pair({e - 2 * SEARCH_MARGIN, e}, {e, e + 2 * SEARCH_MARGIN}, false);
         Step step = modes::parallelAspiration(outcome(*s1), outcome(*s2), e);
         const char* threads = "4, 3";
         if (step == Step::FailLow) {
@@ -167,8 +167,8 @@ void Engine::Deepening::mode7() {
 void Engine::Deepening::mode8() {
     do {
         const int e = turn.e;
-        s1 = newSearch({e - MARGIN, e + MARGIN}, "1");
-        s2 = newSearch({-INF, INF}, "2");
+        s1 = newSearch({e - SEARCH_MARGIN, e + SEARCH_MARGIN}, "1");
+        s2 = newSearch({-Search::INFINITY, Search::INFINITY}, "2");
         s1->start();
         s2->start();
         await(*s1, nullptr);

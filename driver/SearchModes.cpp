@@ -19,8 +19,8 @@ std::optional<Step> unpaired(Probe s1, Probe s2, bool firstOk, bool secondOk) {
 }  // namespace
 
 Step twoThreads(Probe s1, Probe s2, int e) {
-    const bool lowOk = between(-INF, s1.value, e);
-    const bool highOk = e < s2.value && s2.value <= INF - 1;
+    const bool lowOk = between(-Search::INFINITY, s1.value, e);
+    const bool highOk = e < s2.value && s2.value <= Search::INFINITY - 1;
     if (auto single = unpaired(s1, s2, lowOk, highOk)) return *single;
     if (lowOk) return Step::AcceptFirst;
     if (highOk) return Step::AcceptSecond;
@@ -30,32 +30,32 @@ Step twoThreads(Probe s1, Probe s2, int e) {
 
 Step aspiration(Probe s1, int e) {
     if (!s1.finished) return Step::EndTurn;
-    if (between(e - MARGIN, s1.value, e + MARGIN)) return Step::AcceptFirst;
-    return s1.value <= e - MARGIN ? Step::FailLow : Step::FailHigh;
+    if (between(e - SEARCH_MARGIN, s1.value, e + SEARCH_MARGIN)) return Step::AcceptFirst;
+    return s1.value <= e - SEARCH_MARGIN ? Step::FailLow : Step::FailHigh;
 }
 
 Window aspirationReSearch(Step failure, int r) {
-    return failure == Step::FailLow ? Window{-INF, r} : Window{r, INF};
+    return failure == Step::FailLow ? Window{-Search::INFINITY, r} : Window{r, Search::INFINITY};
 }
 
 Step parallelAspiration(Probe s1, Probe s2, int e) {
-    const int gamma = e + 2 * MARGIN;
-    const bool lowOk = between(e - 2 * MARGIN, s1.value, e);
+    const int gamma = e + 2 * SEARCH_MARGIN;
+    const bool lowOk = between(e - 2 * SEARCH_MARGIN, s1.value, e);
     const bool highOk = between(e, s2.value, gamma);
     if (auto single = unpaired(s1, s2, lowOk, highOk)) return *single;
     if (lowOk) return Step::AcceptFirst;
     if (highOk) return Step::AcceptSecond;
     if (s1.value >= e && s2.value <= e) return Step::AcceptFirst;
-    if (s1.value <= e - 2 * MARGIN) return Step::FailLow;
+    if (s1.value <= e - 2 * SEARCH_MARGIN) return Step::FailLow;
     if (s2.value >= gamma) return Step::FailHigh;
     return Step::Diagnostic;
 }
 
-Window failLowFirst(int r1) { return {-INF, r1 - 2 * MARGIN}; }
-Window failLowSecond(int r1) { return {r1 - 2 * MARGIN, r1}; }
+Window failLowFirst(int r1) { return {-Search::INFINITY, r1 - 2 * SEARCH_MARGIN}; }
+Window failLowSecond(int r1) { return {r1 - 2 * SEARCH_MARGIN, r1}; }
 
 Step parallelFailLow(Probe s1, Probe s2, int r1) {
-    const int split = r1 - 2 * MARGIN;
+    const int split = r1 - 2 * SEARCH_MARGIN;
     if (auto single = unpaired(s1, s2, s1.value < split, split < s2.value && s2.value <= r1)) {
         return *single;
     }
@@ -65,11 +65,11 @@ Step parallelFailLow(Probe s1, Probe s2, int r1) {
     return Step::Diagnostic;
 }
 
-Window failHighFirst(int r2) { return {r2, r2 + 2 * MARGIN}; }
-Window failHighSecond(int r2) { return {r2 + 2 * MARGIN, INF}; }
+Window failHighFirst(int r2) { return {r2, r2 + 2 * SEARCH_MARGIN}; }
+Window failHighSecond(int r2) { return {r2 + 2 * SEARCH_MARGIN, Search::INFINITY}; }
 
 Step parallelFailHigh(Probe s1, Probe s2, int r2) {
-    const int split = r2 + 2 * MARGIN;
+    const int split = r2 + 2 * SEARCH_MARGIN;
     if (auto single = unpaired(s1, s2, r2 <= s1.value && s1.value < split, s2.value > split)) {
         return *single;
     }
@@ -136,7 +136,9 @@ Step Stepping::judge(Probe s1, int& e) {
 
 Parallel parallelWindow(Probe s1, int e) {
     if (!s1.finished) return Parallel::StopSecondAndEnd;
-    if (between(e - MARGIN, s1.value, e + MARGIN)) return Parallel::AcceptFirstStopSecond;
+    if (between(e - SEARCH_MARGIN, s1.value, e + SEARCH_MARGIN)) {
+        return Parallel::AcceptFirstStopSecond;
+    }
     return Parallel::WaitForSecond;
 }
 

@@ -3,10 +3,11 @@
 // probes; these functions only judge them, so every rule can be tested with tables of cases.
 #pragma once
 
+#include "search/Search.h"
+
 namespace modes {
 
-constexpr int INF = 30000;   // open window bound
-constexpr int MARGIN = 10;   // half-width of the aspiration windows
+constexpr int SEARCH_MARGIN = 10;  // half-width of the aspiration windows
 
 enum class Step {
     AcceptFirst,   // take s1's move and value, then the end of the depth
@@ -29,10 +30,11 @@ struct Window {
     int beta;
 };
 
-// Mode 2: s1 searches (-INF, e), s2 searches (e, INF).
+// Mode 2: s1 searches (-INFINITY, e), s2 searches (e, INFINITY).
 Step twoThreads(Probe s1, Probe s2, int e);
 
-// Mode 3: one search of (e - 10, e + 10); FailLow re-searches (-INF, r), FailHigh (r, INF).
+// Mode 3: one search of (e - 10, e + 10); FailLow re-searches (-INFINITY, r), FailHigh
+// (r, INFINITY).
 Step aspiration(Probe s1, int e);
 Window aspirationReSearch(Step failure, int r);
 
@@ -47,8 +49,8 @@ Step parallelFailHigh(Probe s1, Probe s2, int r2);
 
 // Mode 5: bisection of the score with windows of width 2.
 struct Bisection {
-    int alpha = -INF;
-    int beta = INF;
+    int alpha = -Search::INFINITY;
+    int beta = Search::INFINITY;
     int middle = 0;
     explicit Bisection(int e) : middle(e) {}
     Window window() const { return {middle - 1, middle + 1}; }
@@ -57,11 +59,11 @@ struct Bisection {
 
 // Mode 6: two probes of width 2 at a third and two thirds of the bracket.
 struct Trisection {
-    int lower = -INF;
-    int upper = INF;
+    int lower = -Search::INFINITY;
+    int upper = Search::INFINITY;
     int middle1;
     int middle2;
-    explicit Trisection(int e) : middle1(e - MARGIN), middle2(e + MARGIN) {}
+    explicit Trisection(int e) : middle1(e - SEARCH_MARGIN), middle2(e + SEARCH_MARGIN) {}
     Window first() const { return {middle1 - 1, middle1 + 1}; }
     Window second() const { return {middle2 - 1, middle2 + 1}; }
     Step judge(Probe s1, Probe s2);
