@@ -9,8 +9,6 @@
 
 namespace {
 
-using Board = std::array<std::int8_t, 64>;
-
 // The piece code of the first occupied square of the ray, or EMPTY_SQUARE when it has none.
 std::int8_t firstPiece(const Board& board, const tables::Ray& ray) {
     for (int i = 0; i < ray.length; ++i) {

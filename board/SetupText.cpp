@@ -11,8 +11,6 @@
 #include <string>
 
 namespace {
-using Board = std::array<std::int8_t, 64>;
-
 constexpr int MAX_PIECES = 16;  // the capacity of a colour's piece list
 
 std::string characterProblem(char c) {

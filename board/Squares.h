@@ -1,8 +1,10 @@
 // The names every layer shares for squares and move codes: square indices (a1 = 0, h1 = 7,
-// h8 = 63), square names, the two fields of a move code, and the markers that stand in a
-// principal variation where a move code would. One definition here; nobody writes them out.
+// h8 = 63), square names, the board's type, the two fields of a move code, and the markers that
+// stand in a principal variation where a move code would. One definition here; nobody writes
+// them out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +44,9 @@ static_assert(mirrored(E1) == E8 && mirrored(mirrored(C3)) == C3);
 static_assert(E4 + PAWN_TAKES_WEST == D5 && E4 + PAWN_TAKES_EAST == F5);
 
 }  // namespace sq
+
+// The board: a piece code for each square, in the order above.
+using Board = std::array<std::int8_t, 64>;
 
 // A move code is from-square × 64 + to-square in its low 12 bits; above 0 a move, 0 no move,
 // below 0 a marker.
