@@ -64,7 +64,8 @@ TEST(Quiescence, ThreatProbeAddsTheQuietMoves) {
     EXPECT_GT(A::nodes(*probing), 1);
     std::int16_t first = A::pv(*probing, 0)[0];
     ASSERT_GT(first, 0);
-    EXPECT_EQ(A::ply(*probing, 0).getPiece(first & 63), Position::EMPTY_SQUARE);  // a quiet move
+    EXPECT_EQ(A::ply(*probing, 0).getPiece(movecode::to(first)),
+              Position::EMPTY_SQUARE);  // a quiet move
 }
 
 TEST(Quiescence, PassEndsTheEnPassantRight) {

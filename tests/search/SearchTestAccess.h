@@ -50,8 +50,7 @@ inline std::shared_ptr<Search> at(const std::string& board, int depth = 0) {
 
 // The move code of a coordinate text on the board as it is stored (no mirroring).
 inline std::int16_t move(const std::string& text) {
-    return static_cast<std::int16_t>(boards::square(text.substr(0, 2)) * 64 +
-                                     boards::square(text.substr(2, 2)));
+    return movecode::of(boards::square(text.substr(0, 2)), boards::square(text.substr(2, 2)));
 }
 
 }  // namespace searching
