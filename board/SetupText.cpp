@@ -12,6 +12,9 @@
 
 namespace {
 constexpr int MAX_PIECES = 16;  // the capacity of a colour's piece list
+static_assert(std::tuple_size_v<decltype(Position::whitePieces)> == MAX_PIECES &&
+                  std::tuple_size_v<decltype(Position::blackPieces)> == MAX_PIECES,
+              "the reader must refuse exactly what a piece list cannot hold");
 
 std::string characterProblem(char c) {
     if (c > ' ' && c < 127) return std::string("the board holds the character '") + c + "'";

@@ -37,6 +37,10 @@ public:
     static constexpr int MAX_NUMBER_OF_MOVES = 200;
     static constexpr int MAX_TT_SIZE = 9599999;
     static constexpr int NUMBER_OF_ELEMENTS = 1000;
+    static_assert(MAX_NUMBER_OF_MOVES >= Position::MAX_GENERATED,
+                  "a move row must hold every entry the generator writes");
+    static_assert(MAX_NUMBER_OF_MOVES >= MAX_DEPTH + 1,
+                  "a principal variation must hold a move for every ply and its end marker");
 
     static Transposition tt;
 
