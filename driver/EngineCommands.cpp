@@ -8,17 +8,12 @@
 
 #include "board/Legal.h"
 #include "driver/Engine.h"
+#include "driver/TimeControl.h"
 #include "search/Output.h"
 #include "search/Search.h"
 
 namespace {
-// Clock arithmetic in 64 bits, limited to the int range: a huge typed value gives a huge clock
-// rather than an overflow.
-int saturated(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+using timecontrol::saturated;  // a huge typed value gives a huge clock rather than an overflow
 
 struct ModeName {
     std::string_view printed;

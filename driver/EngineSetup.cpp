@@ -1,17 +1,16 @@
 // Setting up a position from a board string, and writing the game record as a PGN file. A
 // set-up line is read and checked whole before any game state changes, so a refused one leaves
 // the game as it was; rights that the board cannot honour are dropped rather than trusted.
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <system_error>
 
 #include "board/SetupText.h"
 #include "driver/Engine.h"
+#include "driver/TimeControl.h"
 #include "search/Search.h"
 
 namespace {
@@ -46,8 +45,7 @@ void Engine::setboardCmd(const std::string& position, const std::string& sideToM
     // The moves of the current time-control period already played, in 64 bits for the extremes.
     const std::int64_t played = std::int64_t{number} - 1;
     const std::int64_t inPeriod = levelMoves != 0 ? played % levelMoves : played;
-    numberOfMoves =
-        static_cast<int>(std::max<std::int64_t>(inPeriod, std::numeric_limits<int>::min()));
+    numberOfMoves = timecontrol::saturated(inPeriod);
     moveNumber = number;
     openingMoves = '?';  // no book line begins with it
     if (sideToMove == "w") {

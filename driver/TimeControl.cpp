@@ -8,12 +8,10 @@
 
 namespace timecontrol {
 
-namespace {
 int saturated(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
 }
-}  // namespace
 
 int moveTime(const Clock& clock) {
     const std::int64_t timeLeft = clock.timeLeft;

@@ -16,6 +16,9 @@ struct Clock {
     int operatorTime = 0;   // reserve held back per move
 };
 
+// `value` limited to the int range, for clock arithmetic done in 64 bits.
+int saturated(std::int64_t value);
+
 // Milliseconds for the move, in truncating integer arithmetic, the reserve given up only by an
 // allotment of more than twice the reserve. Zero or negative when the clock is.
 int moveTime(const Clock& clock);
