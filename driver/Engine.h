@@ -25,8 +25,7 @@ class Tokenizer;
 
 class Engine final {
 public:
-    static constexpr int MAX_ITEMS = 100;     // items kept of one command line
-    static constexpr int SEARCH_MARGIN = 10;  // half-width of the aspiration windows
+    static constexpr int MAX_ITEMS = 100;  // items kept of one command line
     static constexpr std::string_view LOG_FILE = "Tavrin.log";
     static constexpr std::string_view BANNER =
         "Tavrin ver. 1.0, chess engine for xboard front ends and the console; "
