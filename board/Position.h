@@ -62,10 +62,10 @@ public:
     static constexpr int KNIGHT_ON_BORDER = 10;
 
     // Castling hash keys.
-    static constexpr int zobristWhiteShortCastle = 0x2183e757;
-    static constexpr int zobristWhiteLongCastle = 0x303e50fd;
-    static constexpr int zobristBlackShortCastle = static_cast<int>(0xdeaca16cu);
-    static constexpr int zobristBlackLongCastle = 0x7d0e59e4;
+    static constexpr int zobristWhiteShortCastle = tables::zobristWhiteShortCastle;
+    static constexpr int zobristWhiteLongCastle = tables::zobristWhiteLongCastle;
+    static constexpr int zobristBlackShortCastle = tables::zobristBlackShortCastle;
+    static constexpr int zobristBlackLongCastle = tables::zobristBlackLongCastle;
 
     // Class-wide state, built once and then only read (the cache's contents excepted).
     static constexpr int MAX_HASH_SIZE = 2285713;

@@ -138,16 +138,22 @@ constexpr std::array<int, 128> makeMarletEnding() {
 inline constexpr std::array<int, 768> marlet = makeMarlet();
 inline constexpr std::array<int, 128> marletEnding = makeMarletEnding();
 
-// Hash keys: a fixed SplitMix64 sequence from the seed 2026, high 32 bits of each output,
-// skipping 0, the four castling keys and repeats, so every build hashes alike.
+// The castling rights' hash keys, fixed by hand.
+inline constexpr int zobristWhiteShortCastle = 0x2183e757;
+inline constexpr int zobristWhiteLongCastle = 0x303e50fd;
+inline constexpr int zobristBlackShortCastle = static_cast<int>(0xdeaca16cu);
+inline constexpr int zobristBlackLongCastle = 0x7d0e59e4;
+
+// The other hash keys: a fixed SplitMix64 sequence from the seed 2026, high 32 bits of each
+// output, skipping 0, the four castling keys and repeats, so every build hashes alike.
 struct ZobristKeys {
     std::array<int, 768> pieces{};
     std::array<int, 8> pawnToCapture{};
 };
 
 constexpr ZobristKeys makeZobrist() {
-    constexpr int castling[4] = {0x2183e757, 0x303e50fd, static_cast<int>(0xdeaca16cu),
-                                 0x7d0e59e4};
+    constexpr int castling[4] = {zobristWhiteShortCastle, zobristWhiteLongCastle,
+                                 zobristBlackShortCastle, zobristBlackLongCastle};
     std::array<int, 776> keys{};
     std::uint64_t state = 2026;
     int taken = 0;
