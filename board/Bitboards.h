@@ -42,28 +42,17 @@ constexpr int nearest(Bits set, int direction) {
     return direction < SOUTH ? std::countr_zero(set) : 63 - std::countl_zero(set);
 }
 
-constexpr Bits stepMask(int square, const int (&deltas)[8][2]) {
-    Bits mask = 0;
-    for (const auto& d : deltas) {
-        const int r = square / 8 + d[0], c = square % 8 + d[1];
-        if (r >= 0 && r < 8 && c >= 0 && c < 8) mask |= bit(r * 8 + c);
-    }
-    return mask;
-}
-
-constexpr std::array<Bits, 64> makeSteps(const int (&deltas)[8][2]) {
+// The targets of every list of a step table as a square set.
+constexpr std::array<Bits, 64> stepTargets(const std::array<tables::SquareList, 64>& lists) {
     std::array<Bits, 64> t{};
-    for (int s = 0; s < 64; ++s) t[s] = stepMask(s, deltas);
+    for (int s = 0; s < 64; ++s) {
+        for (int i = 0; i < lists[s].count; ++i) t[s] |= bit(lists[s].squares[i]);
+    }
     return t;
 }
 
-constexpr int KNIGHT_DELTAS[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int KING_DELTAS[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                   {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-
-inline constexpr std::array<Bits, 64> knightTargets = makeSteps(KNIGHT_DELTAS);
-inline constexpr std::array<Bits, 64> kingTargets = makeSteps(KING_DELTAS);
+inline constexpr std::array<Bits, 64> knightTargets = stepTargets(tables::knightMoves);
+inline constexpr std::array<Bits, 64> kingTargets = stepTargets(tables::kingMoves);
 
 struct Rays {
     std::array<Bits, DIRECTIONS> ray{};

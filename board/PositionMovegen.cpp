@@ -21,17 +21,6 @@ constexpr int EN_PASSANT_KEY = 1;
 using Board = std::array<std::int8_t, 64>;
 using bitboards::Bits;
 
-// The targets of every list of a step table as a square set.
-constexpr std::array<Bits, 64> stepMasks(const std::array<tables::SquareList, 64>& lists) {
-    std::array<Bits, 64> t{};
-    for (int s = 0; s < 64; ++s) {
-        for (int i = 0; i < lists[s].count; ++i) t[s] |= bitboards::bit(lists[s].squares[i]);
-    }
-    return t;
-}
-constexpr std::array<Bits, 64> knightMasks = stepMasks(tables::knightMoves);
-constexpr std::array<Bits, 64> kingMasks = stepMasks(tables::kingMoves);
-
 // A piece's targets in the two shapes the list forms read: the move table, walked in its order
 // where moves are written, and the same squares as sets, which let moves be counted in bulk.
 struct StepTargets {
@@ -42,8 +31,8 @@ struct SlideTargets {
     const std::array<tables::RaySet, 64>& rays;
     const bitboards::TableRays& sets;
 };
-constexpr StepTargets KNIGHT{tables::knightMoves, knightMasks};
-constexpr StepTargets KING{tables::kingMoves, kingMasks};
+constexpr StepTargets KNIGHT{tables::knightMoves, bitboards::knightTargets};
+constexpr StepTargets KING{tables::kingMoves, bitboards::kingTargets};
 constexpr SlideTargets ROOK{tables::rookMoves, bitboards::rookRays};
 constexpr SlideTargets BISHOP{tables::bishopMoves, bitboards::bishopRays};
 
