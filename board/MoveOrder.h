@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "board/Squares.h"
+
 namespace moveorder {
 
 // While the list is built each entry carries an ordering key above the move code (bit 15 is
@@ -15,9 +17,11 @@ namespace moveorder {
 //   bits  0..5  to-square
 constexpr int KEY_SHIFT = 12;
 constexpr int MOVE_MASK = (1 << KEY_SHIFT) - 1;
-static_assert((6 << KEY_SHIFT | MOVE_MASK) <= 0x7fff);
+static_assert((6 << KEY_SHIFT | MOVE_MASK) <= 0x7fff, "a keyed entry must stay positive");
 
-constexpr int entryOf(int key, int from, int to) { return key << KEY_SHIFT | from << 6 | to; }
+constexpr int entryOf(int key, int from, int to) {
+    return key << KEY_SHIFT | movecode::of(from, to);
+}
 constexpr int keyOf(std::int16_t entry) { return entry >> KEY_SHIFT; }
 
 // Keyed entries to a prefix. This exact walk fixes the order inside both groups: j steps down

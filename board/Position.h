@@ -120,7 +120,7 @@ public:
         return movecode::of(fromSquare, toSquare);
     }
     bool isBlackKingBeingCaptured(std::int16_t move) const {
-        return chessboard[move & 63] == BLACK_KING;
+        return chessboard[movecode::to(move)] == BLACK_KING;
     }
 
     // Attack tests and mobility (PositionAttacks.cpp).
@@ -182,7 +182,7 @@ public:
     // and by turning over: the private occupancy words follow those operations and nothing
     // else. (The castling rights and pawnToCapture are not derived from the board; the search's
     // pass and the set-up reader write them directly.)
-    std::array<std::int8_t, 64> chessboard{};
+    Board chessboard{};
     std::array<int, 16> whitePieces{};
     int numberOfWhitePieces = 0;
     std::array<int, 16> blackPieces{};

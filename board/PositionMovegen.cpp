@@ -18,7 +18,6 @@ using moveorder::MOVE_MASK;
 constexpr int PROMOTION_KEY = 5;
 constexpr int EN_PASSANT_KEY = 1;
 
-using Board = std::array<std::int8_t, 64>;
 using bitboards::Bits;
 
 // A piece's targets in the two shapes the list forms read: the move table, walked in its order
@@ -86,10 +85,12 @@ template <MoveListForm List>
     }
     const bool westOk = Position::column[from] > 0;
     const bool eastOk = Position::column[from] <= 6;
-    if (westOk && board[from + 7] < 0) capture(from + 7);
-    if (eastOk && board[from + 9] < 0) capture(from + 9);
-    if (westOk && from - 1 == p.pawnToCapture) list.keyed(from, from + 7, EN_PASSANT_KEY);
-    if (eastOk && from + 1 == p.pawnToCapture) list.keyed(from, from + 9, EN_PASSANT_KEY);
+    const int west = from + sq::PAWN_TAKES_WEST;
+    const int east = from + sq::PAWN_TAKES_EAST;
+    if (westOk && board[west] < 0) capture(west);
+    if (eastOk && board[east] < 0) capture(east);
+    if (westOk && from - 1 == p.pawnToCapture) list.keyed(from, west, EN_PASSANT_KEY);
+    if (eastOk && from + 1 == p.pawnToCapture) list.keyed(from, east, EN_PASSANT_KEY);
 }
 
 // Knight jumps and king steps onto empty squares or black pieces.
@@ -220,15 +221,15 @@ private:
     bool overflowed_ = false;
     std::uint8_t keyedAt_[Position::MAX_GENERATED];
 };
-static_assert(Position::MAX_GENERATED <= 256);
+static_assert(Position::MAX_GENERATED <= 256, "the keyed entries' indices are kept in bytes");
 static_assert(MoveListForm<MoveList>);
 
 // The squares a white pawn on each square takes on, with the column guards of the generator.
 constexpr std::array<Bits, 64> makePawnCaptures() {
     std::array<Bits, 64> t{};
     for (int s = 0; s < 56; ++s) {
-        if (s % 8 > 0) t[s] |= bitboards::bit(s + 7);
-        if (s % 8 < 7) t[s] |= bitboards::bit(s + 9);
+        if (s % 8 > 0) t[s] |= bitboards::bit(s + sq::PAWN_TAKES_WEST);
+        if (s % 8 < 7) t[s] |= bitboards::bit(s + sq::PAWN_TAKES_EAST);
     }
     return t;
 }

@@ -9,8 +9,6 @@
 #include "board/Position.h"
 
 namespace {
-constexpr int A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7, A8 = 56, H8 = 63;
-
 // One side's move, written once for both: SIDE +1 makes White's move on the board as it
 // stands, SIDE -1 makes the same move for Black on the board turned over (every square
 // mirrored, every piece code negated), which is how the search plays a move into the child's
@@ -19,7 +17,10 @@ template <int SIDE>
 struct Mover final {
     Position& p;
 
-    static constexpr int at(int whiteSquare) { return SIDE > 0 ? whiteSquare : whiteSquare ^ 56; }
+    // A square named as White names it, on the board this side moves on.
+    static constexpr int sideSquare(int whiteSquare) {
+        return SIDE > 0 ? whiteSquare : sq::mirrored(whiteSquare);
+    }
     static constexpr std::int8_t own(std::int8_t whiteCode) {
         return static_cast<std::int8_t>(SIDE * whiteCode);
     }
@@ -41,23 +42,23 @@ struct Mover final {
     // The enemy loses a castling right when its rook is taken at home.
     void takesOnRookSquare(int toSquare) const {
         if (p.chessboard[toSquare] == own(Position::BLACK_ROOK)) {
-            if (toSquare == at(H8)) enemyShort() = false;
-            if (toSquare == at(A8)) enemyLong() = false;
+            if (toSquare == sideSquare(sq::H8)) enemyShort() = false;
+            if (toSquare == sideSquare(sq::A8)) enemyLong() = false;
         }
     }
 
     bool castles(int toSquare, int kingTo, int rookFrom, int rookTo) const {
-        if (toSquare != at(kingTo)) return false;
-        p.setPiece(at(E1), Position::EMPTY_SQUARE);
-        p.setPiece(at(kingTo), own(Position::WHITE_KING));
-        p.setPiece(at(rookFrom), Position::EMPTY_SQUARE);
-        putCastlingRook(at(rookTo));
+        if (toSquare != sideSquare(kingTo)) return false;
+        p.setPiece(sideSquare(sq::E1), Position::EMPTY_SQUARE);
+        p.setPiece(sideSquare(kingTo), own(Position::WHITE_KING));
+        p.setPiece(sideSquare(rookFrom), Position::EMPTY_SQUARE);
+        putCastlingRook(sideSquare(rookTo));
         return true;
     }
 
     // Pawn moves with effects of their own; false when it is a plain move or capture.
     bool pawnMove(int fromSquare, int toSquare, std::int8_t promotedPiece) const {
-        if (SIDE > 0 ? toSquare > 55 : toSquare < 8) {
+        if (SIDE > 0 ? toSquare >= sq::A8 : toSquare <= sq::H1) {
             takesOnRookSquare(toSquare);
             if (promotedPiece == Position::NO_PROMOTION) promotedPiece = Position::WHITE_QUEEN;
             p.setPiece(fromSquare, Position::EMPTY_SQUARE);
@@ -72,7 +73,7 @@ struct Mover final {
             p.pawnToCapture = toSquare;
             return true;
         }
-        if (delta == 7 || delta == 9) {
+        if (delta == sq::PAWN_TAKES_WEST || delta == sq::PAWN_TAKES_EAST) {
             p.setPiece(fromSquare, Position::EMPTY_SQUARE);
             p.setPiece(toSquare - 8 * SIDE, Position::EMPTY_SQUARE);
             p.setPiece(toSquare, own(Position::WHITE_PAWN));
@@ -84,16 +85,18 @@ struct Mover final {
     void make(int fromSquare, int toSquare, std::int8_t promotedPiece) const {
         p.pawnToCapture = -1;
         const std::int8_t mover = p.chessboard[fromSquare];
-        if (mover == own(Position::WHITE_KING) && fromSquare == at(E1)) {
+        if (mover == own(Position::WHITE_KING) && fromSquare == sideSquare(sq::E1)) {
             ownShort() = false;
             ownLong() = false;
-            if (castles(toSquare, G1, H1, F1) || castles(toSquare, C1, A1, D1)) return;
+            if (castles(toSquare, sq::G1, sq::H1, sq::F1) ||
+                castles(toSquare, sq::C1, sq::A1, sq::D1))
+                return;
         } else if (mover == own(Position::WHITE_PAWN)) {
             if (pawnMove(fromSquare, toSquare, promotedPiece)) return;
         }
         if (mover == own(Position::WHITE_ROOK)) {
-            if (fromSquare == at(H1)) ownShort() = false;
-            if (fromSquare == at(A1)) ownLong() = false;
+            if (fromSquare == sideSquare(sq::H1)) ownShort() = false;
+            if (fromSquare == sideSquare(sq::A1)) ownLong() = false;
         }
         takesOnRookSquare(toSquare);
         p.setPiece(fromSquare, Position::EMPTY_SQUARE);
@@ -150,7 +153,7 @@ void Position::invertPosition() {
     mirrorList(blackPieces, numberOfBlackPieces);
     std::swap(whiteShortCastle, blackShortCastle);
     std::swap(whiteLongCastle, blackLongCastle);
-    if (pawnToCapture != -1) pawnToCapture ^= 56;
+    if (pawnToCapture != -1) pawnToCapture = sq::mirrored(pawnToCapture);
     std::swap(whiteMaterial, blackMaterial);
     assert(isConsistent());
 }
@@ -166,13 +169,13 @@ void Position::copyInverted(const Position& p) {
     blackSquares = bitboards::flipRanks(p.whiteSquares);
     numberOfWhitePieces = p.numberOfBlackPieces;
     numberOfBlackPieces = p.numberOfWhitePieces;
-    for (int i = 0; i < 16; ++i) whitePieces[i] = p.blackPieces[i] ^ 56;
-    for (int i = 0; i < 16; ++i) blackPieces[i] = p.whitePieces[i] ^ 56;
+    for (int i = 0; i < 16; ++i) whitePieces[i] = sq::mirrored(p.blackPieces[i]);
+    for (int i = 0; i < 16; ++i) blackPieces[i] = sq::mirrored(p.whitePieces[i]);
     whiteShortCastle = p.blackShortCastle;
     whiteLongCastle = p.blackLongCastle;
     blackShortCastle = p.whiteShortCastle;
     blackLongCastle = p.whiteLongCastle;
-    pawnToCapture = p.pawnToCapture != -1 ? p.pawnToCapture ^ 56 : -1;
+    pawnToCapture = p.pawnToCapture != -1 ? sq::mirrored(p.pawnToCapture) : -1;
     whiteMaterial = p.blackMaterial;
     blackMaterial = p.whiteMaterial;
     assert(isConsistent());
@@ -180,24 +183,24 @@ void Position::copyInverted(const Position& p) {
 
 std::string Position::moveToString(std::int16_t move, bool moveOfWhite) {
     switch (move) {
-        case -1:
+        case movecode::CHECKMATE:
             return "checkmate";
-        case -2:
+        case movecode::STALEMATE:
             return "stalemate";
-        case -3:
+        case movecode::TT_MOVE:
             return "TT";
-        case -4:
+        case movecode::NULL_MOVE:
             return "NM";
-        case -5:
+        case movecode::REP:
             return "REP";
         default:
             break;
     }
-    int fromSquare = (move >> 6) & 63;
-    int toSquare = move & 63;
+    int fromSquare = movecode::from(move);
+    int toSquare = movecode::to(move);
     if (!moveOfWhite) {
-        fromSquare = opposite[fromSquare];
-        toSquare = opposite[toSquare];
+        fromSquare = sq::mirrored(fromSquare);
+        toSquare = sq::mirrored(toSquare);
     }
     std::string text(codesOfSquares[fromSquare]);
     text += codesOfSquares[toSquare];
