@@ -71,7 +71,7 @@ bool attackedByGeneration(const Position& p, int s) {
     std::array<std::int16_t, Position::MAX_GENERATED> moves{};
     const int n = q.generateMoves(moves.data(), false);
     for (int i = 0; i < n; ++i) {
-        if ((moves[i] & 63) == Position::opposite[s]) return true;
+        if (movecode::to(moves[i]) == sq::mirrored(s)) return true;
     }
     return false;
 }
@@ -168,7 +168,7 @@ TEST(AttacksTest, MobilityAgreesWithGeneratedMoves) {
         const int n = p.generateMoves(moves.data(), false);
         int pieceMoves = 0;
         for (int i = 0; i < n; ++i) {
-            const int mover = p.getPiece((moves[i] >> 6) & 63);
+            const int mover = p.getPiece(movecode::from(moves[i]));
             pieceMoves += mover >= Position::WHITE_KNIGHT && mover <= Position::WHITE_QUEEN;
         }
         EXPECT_EQ(p.countWhiteMoves(), pieceMoves);

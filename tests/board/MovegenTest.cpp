@@ -63,7 +63,7 @@ std::string movesFrom(const Position& p, const std::string& from) {
     const int n = p.generateMoves(moves.data(), false);
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) {
-        if (((moves[i] >> 6) & 63) == square(from)) {
+        if (movecode::from(moves[i]) == square(from)) {
             texts.push_back(Position::moveToString(moves[i], true));
         }
     }
@@ -239,7 +239,7 @@ TEST(MovegenTest, OverfullListStaysInsideTheArrayAndKeepsTheKingCapture) {
     EXPECT_EQ(Position::moveToString(moves[0], true), "b3a1");
     expectKeyedFormAgrees(p);
     for (int i = 0; i < Position::MAX_GENERATED; ++i) {
-        EXPECT_GT(p.getPiece((moves[i] >> 6) & 63), 0) << i;
+        EXPECT_GT(p.getPiece(movecode::from(moves[i])), 0) << i;
         EXPECT_LT(moves[i], 4096) << i;
     }
 }

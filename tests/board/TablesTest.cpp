@@ -24,13 +24,11 @@ std::vector<int> rayOf(const tables::RaySet& set, int i) {
     return {ray.squares.begin(), ray.squares.begin() + ray.length};
 }
 
-int sq(const std::string& name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
 std::string nameOf(int s) { return std::string(Position::codesOfSquares[s]); }
 
 std::vector<int> sqs(std::initializer_list<const char*> names) {
     std::vector<int> out;
-    for (const char* n : names) out.push_back(sq(n));
+    for (const char* n : names) out.push_back(sq::fromName(n));
     return out;
 }
 
@@ -74,43 +72,43 @@ TEST(MoveTables, TotalSizes) {
 }
 
 TEST(MoveTables, NamedEntries) {
-    EXPECT_EQ(squaresOf(Position::kingMoves[sq("a1")]), sqs({"a2", "b2", "b1"}));
-    EXPECT_EQ(squaresOf(Position::kingMoves[sq("h8")]), sqs({"g8", "g7", "h7"}));
-    EXPECT_EQ(squaresOf(Position::kingMoves[sq("d4")]),
+    EXPECT_EQ(squaresOf(Position::kingMoves[sq::fromName("a1")]), sqs({"a2", "b2", "b1"}));
+    EXPECT_EQ(squaresOf(Position::kingMoves[sq::fromName("h8")]), sqs({"g8", "g7", "h7"}));
+    EXPECT_EQ(squaresOf(Position::kingMoves[sq::fromName("d4")]),
               sqs({"c5", "d5", "e5", "c4", "e4", "c3", "d3", "e3"}));
-    EXPECT_EQ(squaresOf(Position::knightMoves[sq("g1")]), sqs({"e2", "f3", "h3"}));
-    EXPECT_EQ(squaresOf(Position::knightMoves[sq("a8")]), sqs({"c7", "b6"}));
-    EXPECT_EQ(squaresOf(Position::knightMoves[sq("b8")]), sqs({"a6", "c6", "d7"}));
+    EXPECT_EQ(squaresOf(Position::knightMoves[sq::fromName("g1")]), sqs({"e2", "f3", "h3"}));
+    EXPECT_EQ(squaresOf(Position::knightMoves[sq::fromName("a8")]), sqs({"c7", "b6"}));
+    EXPECT_EQ(squaresOf(Position::knightMoves[sq::fromName("b8")]), sqs({"a6", "c6", "d7"}));
 
-    const auto& a1 = Position::rookMoves[sq("a1")];
+    const auto& a1 = Position::rookMoves[sq::fromName("a1")];
     ASSERT_EQ(a1.count, 2);
     EXPECT_EQ(rayOf(a1, 0), sqs({"b1", "c1", "d1", "e1", "f1", "g1", "h1"}));
     EXPECT_EQ(rayOf(a1, 1), sqs({"a2", "a3", "a4", "a5", "a6", "a7", "a8"}));
-    const auto& e4 = Position::rookMoves[sq("e4")];
+    const auto& e4 = Position::rookMoves[sq::fromName("e4")];
     ASSERT_EQ(e4.count, 4);
     EXPECT_EQ(rayOf(e4, 0), sqs({"e5", "e6", "e7", "e8"}));
     EXPECT_EQ(rayOf(e4, 1), sqs({"d4", "c4", "b4", "a4"}));
     EXPECT_EQ(rayOf(e4, 2), sqs({"f4", "g4", "h4"}));
     EXPECT_EQ(rayOf(e4, 3), sqs({"e3", "e2", "e1"}));
-    const auto& b8 = Position::rookMoves[sq("b8")];
+    const auto& b8 = Position::rookMoves[sq::fromName("b8")];
     ASSERT_EQ(b8.count, 3);
     EXPECT_EQ(rayOf(b8, 0), sqs({"c8", "d8", "e8", "f8", "g8", "h8"}));
     EXPECT_EQ(rayOf(b8, 1), sqs({"a8"}));
     EXPECT_EQ(rayOf(b8, 2), sqs({"b7", "b6", "b5", "b4", "b3", "b2", "b1"}));
 
-    const auto& d4 = Position::bishopMoves[sq("d4")];
+    const auto& d4 = Position::bishopMoves[sq::fromName("d4")];
     ASSERT_EQ(d4.count, 4);
     EXPECT_EQ(rayOf(d4, 0), sqs({"e5", "f6", "g7", "h8"}));
     EXPECT_EQ(rayOf(d4, 1), sqs({"c5", "b6", "a7"}));
     EXPECT_EQ(rayOf(d4, 2), sqs({"e3", "f2", "g1"}));
     EXPECT_EQ(rayOf(d4, 3), sqs({"c3", "b2", "a1"}));
-    const auto& g4 = Position::bishopMoves[sq("g4")];
+    const auto& g4 = Position::bishopMoves[sq::fromName("g4")];
     ASSERT_EQ(g4.count, 4);
     EXPECT_EQ(rayOf(g4, 0), sqs({"f5", "e6", "d7", "c8"}));
     EXPECT_EQ(rayOf(g4, 1), sqs({"f3", "e2", "d1"}));
     EXPECT_EQ(rayOf(g4, 2), sqs({"h5"}));
     EXPECT_EQ(rayOf(g4, 3), sqs({"h3"}));
-    const auto& bishopA1 = Position::bishopMoves[sq("a1")];
+    const auto& bishopA1 = Position::bishopMoves[sq::fromName("a1")];
     ASSERT_EQ(bishopA1.count, 1);
     EXPECT_EQ(rayOf(bishopA1, 0), sqs({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
 }
@@ -133,7 +131,7 @@ const std::map<std::string, std::string> KNIGHT_EXCEPTIONS = {
 std::vector<int> squaresNamed(const std::string& names) {
     std::istringstream in(names);
     std::vector<int> out;
-    for (std::string name; in >> name;) out.push_back(sq(name));
+    for (std::string name; in >> name;) out.push_back(sq::fromName(name));
     return out;
 }
 
@@ -149,7 +147,8 @@ TEST(MoveTables, KnightTargetsInCommonOrderBesideTheTwelveExceptions) {
     // The exceptions hold the same squares, only in another order.
     for (const auto& [name, targets] : KNIGHT_EXCEPTIONS) {
         SCOPED_TRACE(name);
-        std::vector<int> expected = reachable(sq(name), KNIGHT_ORDER), got = squaresNamed(targets);
+        std::vector<int> expected = reachable(sq::fromName(name), KNIGHT_ORDER),
+                         got = squaresNamed(targets);
         std::sort(expected.begin(), expected.end());
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, expected);
@@ -240,7 +239,7 @@ TEST(MoveTables, BishopRayOrderOnSquaresOfEachKind) {
     };
     for (const auto& [square, firsts] : cases) {
         SCOPED_TRACE(square);
-        const tables::RaySet& set = Position::bishopMoves[sq(square)];
+        const tables::RaySet& set = Position::bishopMoves[sq::fromName(square)];
         std::vector<int> got;
         for (int i = 0; i < set.count; ++i) got.push_back(set.rays[i].squares[0]);
         EXPECT_EQ(got, squaresNamed(firsts));
