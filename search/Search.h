@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,8 @@ public:
                   "a move row must hold every entry the generator writes");
     static_assert(MAX_NUMBER_OF_MOVES >= MAX_DEPTH + 1,
                   "a principal variation must hold a move for every ply and its end marker");
+    static_assert(INFINITY <= std::numeric_limits<std::int16_t>::max(),
+                  "every score must fit the 16 bits a transposition slot keeps");
 
     static Transposition tt;
 
