@@ -25,8 +25,7 @@ void appendCell(std::string& text, std::int8_t piece) {
 }
 
 // Ranks and files are walked in the given direction from the given first one.
-std::string picture(const std::array<std::int8_t, 64>& board, int firstRank, int firstFile,
-                    int step) {
+std::string picture(const Board& board, int firstRank, int firstFile, int step) {
     std::string text;
     text.reserve(17 * 34);
     for (int r = 0, rank = firstRank; r < 8; ++r, rank -= step) {
