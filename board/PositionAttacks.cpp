@@ -108,7 +108,7 @@ bool Position::attackedBy(int square) const {
     constexpr int sign = SIGN;
     using namespace bitboards;
     const Board& board = chessboard;
-    const auto own = [sign](std::int8_t whiteCode) {
+    const auto own = [](std::int8_t whiteCode) {
         return static_cast<std::int8_t>(sign * whiteCode);
     };
     const bool pawnRowOk = sign > 0 ? row[square] >= 2 : row[square] <= 5;
