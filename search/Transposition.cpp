@@ -1,6 +1,7 @@
 // The shared transposition table: replacement rule, lock-free whole-entry lookups (a seqlock per
-// cache line of slots) and clearing by epochs. Memory comes from calloc, zeroed and untouched
-// until used, so building the table costs nothing at start-up.
+// cache line of slots that names the slot it guards a write of) and clearing by epochs. Memory
+// comes from calloc, zeroed and untouched until used, so building the table costs nothing at
+// start-up.
 #include "search/Transposition.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ thread_local Transposition::Entry lastRead;
 }  // namespace
 
 static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
+static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
 static_assert(std::atomic_ref<std::uint16_t>::is_always_lock_free);
 
 Transposition::Transposition(int size)
@@ -65,6 +67,27 @@ std::uint16_t Transposition::packTag(int height, std::int8_t flag) {
     return static_cast<std::uint16_t>(~bits);
 }
 
+Transposition::Entry Transposition::unpack(int s, Raw raw) {
+    const auto tag = static_cast<std::uint16_t>(~raw.tag);
+    Entry entry;
+    entry.index = s;
+    entry.height = static_cast<std::int8_t>(tag & 0xff);
+    entry.merit = static_cast<std::int16_t>((raw.word >> 16) & 0xffff);
+    entry.flag = static_cast<std::int8_t>(tag >> 8);
+    entry.bestMove = static_cast<std::int16_t>(raw.word & 0xffff);
+    return entry;
+}
+
+// Under the lock: one more store begun on the line, writing `target`. Release, so that a reader
+// who sees this word also sees every store the line had before.
+std::uint32_t Transposition::beginWrite(Line& line, std::uint32_t target) {
+    const std::uint32_t last = atom(line.sequence).load(std::memory_order_relaxed);
+    const std::uint32_t begun =
+        ((last & ~(STORE_COUNT_ONE - 1)) + STORE_COUNT_ONE) | WRITING | target;
+    atom(line.sequence).store(begun, std::memory_order_release);
+    return begun;
+}
+
 void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move) {
     std::lock_guard<std::mutex> guard(lock);
     const int s = slotOf(hashCode);
@@ -79,49 +102,74 @@ void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, 
     // Deeper wins; an equally deep entry gives way unless it is exact.
     if (height < oldHeight || (height == oldHeight && oldFlag == EXACT_VALUE)) return;
 
-    std::uint32_t count = atom(line.sequence).load(std::memory_order_relaxed);
-    atom(line.sequence).store(count + 1, std::memory_order_relaxed);
+    const std::uint32_t begun = beginWrite(line, static_cast<std::uint32_t>(k) + 1);
     atom(line.words[k]).store(packWord(hashCode, merit, move), std::memory_order_release);
     atom(line.tags[k]).store(packTag(height, flag), std::memory_order_release);
-    atom(line.sequence).store(count + 2, std::memory_order_release);
+    atom(line.sequence).store(begun & ~WRITING, std::memory_order_release);
+}
+
+// What the stores that overlapped a read of slot k did to it, from the line's sequence word read
+// before and after: the store writing at `before` and the last one begun by `after` are named,
+// any store begun between those two is not.
+Transposition::Overlap Transposition::overlapOf(std::uint32_t before, std::uint32_t after, int k) {
+    auto writesSlot = [k](std::uint32_t sequence) {
+        const std::uint32_t target = sequence & TARGET_BITS;
+        return target == static_cast<std::uint32_t>(k) + 1 || target == ALL_SLOTS;
+    };
+    const bool first = (before & WRITING) != 0 && writesSlot(before);
+    constexpr std::uint32_t COUNT_BITS = ~(STORE_COUNT_ONE - 1);
+    switch (((after & COUNT_BITS) - (before & COUNT_BITS)) / STORE_COUNT_ONE) {
+        case 0:
+            return first ? Overlap::THIS_SLOT : Overlap::NONE;
+        case 1:
+            return first || writesSlot(after) ? Overlap::THIS_SLOT : Overlap::NONE;
+        default:
+            return Overlap::UNKNOWN;
+    }
+}
+
+// Release stores and acquire loads of the slot (no fences): a reader that sees any word of a
+// store also sees that store's sequence word when it reads it again. A read that overlaps two
+// or more new stores cannot tell their slots and is made again; that takes two stores into the
+// line within four loads of one cache line, so the loop ends at the line's first quiet moment.
+bool Transposition::readSlot(Line& line, int k, Raw& raw) {
+    for (;;) {
+        const std::uint32_t before = atom(line.sequence).load(std::memory_order_acquire);
+        raw.word = atom(line.words[k]).load(std::memory_order_acquire);
+        raw.tag = atom(line.tags[k]).load(std::memory_order_acquire);
+        const std::uint32_t after = atom(line.sequence).load(std::memory_order_relaxed);
+        if (before == after && (before & WRITING) == 0) return true;
+        const Overlap overlap = overlapOf(before, after, k);
+        if (overlap != Overlap::UNKNOWN) return overlap == Overlap::NONE;
+    }
+}
+
+// A chunk stamped with an older epoch has been emptied since. The epoch is read first: a chunk
+// stamped with this epoch has already been zeroed for it.
+bool Transposition::chunkIsCurrent(int s) const {
+    const std::uint32_t current = atom(epoch).load(std::memory_order_relaxed);
+    const int chunk = s / LINE_SLOTS / CHUNK_LINES;
+    return atom(chunkEpochs[chunk]).load(std::memory_order_acquire) == current;
 }
 
 Transposition::Entry Transposition::lookup(int hashCode) const {
     const int s = slotOf(hashCode);
-    Line& line = lines[s / LINE_SLOTS];
-    const int k = s % LINE_SLOTS;
-    // A chunk of an older epoch has been emptied since. Read first: a chunk stamped with this
-    // epoch has already been zeroed for it.
-    const std::uint32_t current = atom(epoch).load(std::memory_order_relaxed);
-    const int chunk = s / LINE_SLOTS / CHUNK_LINES;
-    if (atom(chunkEpochs[chunk]).load(std::memory_order_acquire) != current) return {};
-    // Release stores and acquire loads of the slot (no fences): a reader that sees any word of
-    // a store also sees that store's odd count when it reads the count again.
-    std::uint32_t before = atom(line.sequence).load(std::memory_order_acquire);
-    std::uint64_t word = atom(line.words[k]).load(std::memory_order_acquire);
-    auto tag = static_cast<std::uint16_t>(~atom(line.tags[k]).load(std::memory_order_acquire));
-    std::uint32_t after = atom(line.sequence).load(std::memory_order_relaxed);
-    // A store in progress or in between makes the read a miss rather than a mixture.
-    if ((before & 1) != 0 || before != after) return {};
-
-    Entry entry;
-    entry.flag = static_cast<std::int8_t>(tag >> 8);
-    if (entry.flag == NO_VALUE || static_cast<int>(word >> 32) != hashCode) return {};
-    entry.index = s;
-    entry.height = static_cast<std::int8_t>(tag & 0xff);
-    entry.merit = static_cast<std::int16_t>((word >> 16) & 0xffff);
-    entry.bestMove = static_cast<std::int16_t>(word & 0xffff);
+    if (!chunkIsCurrent(s)) return {};
+    Raw raw;
+    // A store rewriting this slot meanwhile makes the read a miss rather than a mixture.
+    if (!readSlot(lines[s / LINE_SLOTS], s % LINE_SLOTS, raw)) return {};
+    const Entry entry = unpack(s, raw);
+    if (entry.flag == NO_VALUE || static_cast<int>(raw.word >> 32) != hashCode) return {};
     return entry;
 }
 
 void Transposition::clearLine(Line& line) {
-    std::uint32_t count = atom(line.sequence).load(std::memory_order_relaxed);
-    atom(line.sequence).store(count + 1, std::memory_order_relaxed);
+    const std::uint32_t begun = beginWrite(line, ALL_SLOTS);
     for (int k = 0; k < LINE_SLOTS; ++k) {
         atom(line.words[k]).store(0, std::memory_order_release);
         atom(line.tags[k]).store(0, std::memory_order_release);
     }
-    atom(line.sequence).store(count + 2, std::memory_order_release);
+    atom(line.sequence).store(begun & ~WRITING, std::memory_order_release);
 }
 
 void Transposition::renewChunk(int chunk) {

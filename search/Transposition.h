@@ -1,6 +1,6 @@
 // The transposition table that every search thread shares: one slot per hash code, no probing,
 // depth-preferred replacement. Stores and clearing take the table's lock; lookups take none and
-// are kept whole by a sequence count per cache line of slots.
+// are kept whole by a sequence word per cache line of slots that names the slot being written.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,8 @@ public:
     Transposition& operator=(const Transposition&) = delete;
 
     void Store(int hashCode, int depth, int merit, std::int8_t flag, std::int16_t move);
-    // The entry stored under `hashCode`, read whole, or a miss. Safe against concurrent stores.
+    // The entry stored under `hashCode`, read whole, or a miss. Safe against concurrent stores;
+    // a miss only when another store rewrites this very slot during the read.
     Entry lookup(int hashCode) const;
     void clear();
     // Starts fetching the line of `hashCode` into the cache; a hint with no visible effect.
@@ -58,11 +59,14 @@ public:
 private:
     // Slot word, 64 bits:  code (bits 32-63) | merit (16-31) | best move (0-15).
     // Tag word, 16 bits:   ~flag (bits 8-15) | ~height (0-7), so an empty slot
-    //                      (height -1, flag NO_VALUE) is all zero bits, as calloc leaves it.
-    // Six slots and the sequence count that guards them share one 64-byte cache line, so a
+    //                      (height -1, flag NO_VALUE) is all zero bits, as the system leaves it.
+    // Six slots and the sequence word that guards them share one 64-byte cache line, so a
     // lookup costs one memory access:
-    //   bytes 0-3 sequence (odd while a store or clear rewrites the line) | 4-15 six tags |
-    //   16-63 six slot words.
+    //   bytes 0-3 sequence | 4-15 six tags | 16-63 six slot words.
+    // Sequence word, 32 bits, rewritten under the lock around every store and clear of the line:
+    //   stores begun on the line (bits 4-31) | WRITING while the last of them writes (bit 3) |
+    //   what that last one writes (bits 0-2): slot + 1, ALL_SLOTS for a clear, 0 before any.
+    // A read that overlaps only stores into other slots is whole, not a miss.
     static constexpr int LINE_SLOTS = 6;
     struct alignas(64) Line {
         std::uint32_t sequence;
@@ -70,15 +74,33 @@ private:
         std::uint64_t words[LINE_SLOTS];
     };
     static_assert(sizeof(Line) == 64);
+    static constexpr std::uint32_t TARGET_BITS = 7;
+    static constexpr std::uint32_t ALL_SLOTS = 7;
+    static constexpr std::uint32_t WRITING = 8;
+    static constexpr std::uint32_t STORE_COUNT_ONE = 16;
+    static_assert(LINE_SLOTS < static_cast<int>(ALL_SLOTS));
     // Emptying the table only starts a new epoch. A chunk of lines stamped with an older one
     // reads as empty, and the first store into it zeroes it and stamps it: a turn's clear
     // costs nothing however full the table is (a 32-bit epoch never comes round in a run).
     static constexpr int CHUNK_LINES = 64;
 
+    // A slot's two words as one read found them.
+    struct Raw {
+        std::uint64_t word;
+        std::uint16_t tag;
+    };
+    // What the stores overlapping a read did to the slot read.
+    enum class Overlap { NONE, THIS_SLOT, UNKNOWN };
+
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);
+    static Entry unpack(int s, Raw raw);
+    static Overlap overlapOf(std::uint32_t before, std::uint32_t after, int k);
+    static std::uint32_t beginWrite(Line& line, std::uint32_t target);
+    static bool readSlot(Line& line, int k, Raw& raw);
     static void clearLine(Line& line);
     void renewChunk(int chunk);
+    bool chunkIsCurrent(int s) const;
 
     int size;
     int numberOfLines;

@@ -174,6 +174,37 @@ TEST(TranspositionConcurrent, LookupsSeeWholeEntriesWhileOthersStoreAndClear) {
     EXPECT_GT(hits.load(), 0);
 }
 
+TEST(TranspositionConcurrent, StoresIntoOneSlotNeverMakeItsNeighbourMiss) {
+    T table(SIZE);  // slots 0 to 5 share the table's first cache line
+    constexpr int NEIGHBOUR = 4;
+    constexpr int LOOKUPS = 2000000;
+    table.Store(NEIGHBOUR, 3, 25, T::EXACT_VALUE, E2E4);
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        // An equally deep bound gives way every time: each store rewrites slot 0.
+        for (int i = 0; !done.load(std::memory_order_relaxed); ++i) {
+            table.Store(0, 5, i % 1000, T::UPPER_BOUND, static_cast<std::int16_t>(i % 4096));
+            started.store(true, std::memory_order_relaxed);
+        }
+    });
+    for (long spin = 0; !started.load() && spin < 100000000; ++spin) std::this_thread::yield();
+    int misses = 0;
+    int wrong = 0;
+    for (int i = 0; i < LOOKUPS; ++i) {
+        const T::Entry e = table.lookup(NEIGHBOUR);
+        if (e.index != NEIGHBOUR) {
+            ++misses;
+        } else if (e.height != 3 || e.merit != 25 || e.bestMove != E2E4) {
+            ++wrong;
+        }
+    }
+    done.store(true);
+    writer.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 // The game history is static: every test starts and ends with an empty one.
 class GameHistory : public ::testing::Test {
 protected:
