@@ -32,8 +32,12 @@ Line* firstLine(void* block) {
     return reinterpret_cast<Line*>((address + sizeof(Line) - 1) / sizeof(Line) * sizeof(Line));
 }
 
-// The getters' view: what getIndex of this thread read last.
-thread_local Transposition::Entry lastRead;
+// The getters' view: what getIndex of this thread read last, and in which table.
+struct LastRead {
+    const Transposition* table = nullptr;
+    Transposition::Entry entry;
+};
+thread_local LastRead lastRead;
 
 }  // namespace
 
@@ -92,7 +96,10 @@ void Transposition::Store(int hashCode, int depth, int merit, std::int8_t flag, 
     std::lock_guard<std::mutex> guard(lock);
     const int s = slotOf(hashCode);
     const int chunk = s / LINE_SLOTS / CHUNK_LINES;
-    if (atom(chunkEpochs[chunk]).load(std::memory_order_relaxed) != epoch) renewChunk(chunk);
+    if (atom(chunkEpochs[chunk]).load(std::memory_order_relaxed) !=
+        epoch.load(std::memory_order_relaxed)) {
+        renewChunk(chunk);
+    }
     Line& line = lines[s / LINE_SLOTS];
     const int k = s % LINE_SLOTS;
     auto height = static_cast<std::int8_t>(depth);
@@ -147,7 +154,7 @@ bool Transposition::readSlot(Line& line, int k, Raw& raw) {
 // A chunk stamped with an older epoch has been emptied since. The epoch is read first: a chunk
 // stamped with this epoch has already been zeroed for it.
 bool Transposition::chunkIsCurrent(int s) const {
-    const std::uint32_t current = atom(epoch).load(std::memory_order_relaxed);
+    const std::uint32_t current = epoch.load(std::memory_order_relaxed);
     const int chunk = s / LINE_SLOTS / CHUNK_LINES;
     return atom(chunkEpochs[chunk]).load(std::memory_order_acquire) == current;
 }
@@ -175,20 +182,36 @@ void Transposition::clearLine(Line& line) {
 void Transposition::renewChunk(int chunk) {
     const int end = std::min((chunk + 1) * CHUNK_LINES, numberOfLines);
     for (int l = chunk * CHUNK_LINES; l < end; ++l) clearLine(lines[l]);
-    atom(chunkEpochs[chunk]).store(epoch, std::memory_order_release);
+    atom(chunkEpochs[chunk])
+        .store(epoch.load(std::memory_order_relaxed), std::memory_order_release);
 }
 
 void Transposition::clear() {
     std::lock_guard<std::mutex> guard(lock);
-    atom(epoch).store(epoch + 1, std::memory_order_relaxed);
+    epoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 int Transposition::getIndex(int hashCode) const {
-    lastRead = lookup(hashCode);
-    return lastRead.index;
+    lastRead = {this, lookup(hashCode)};
+    return lastRead.entry.index;
 }
 
-int Transposition::getHeight(int) const { return lastRead.height; }
-int Transposition::getMerit(int) const { return lastRead.merit; }
-std::int8_t Transposition::getFlag(int) const { return lastRead.flag; }
-std::int16_t Transposition::getBestMove(int) const { return lastRead.bestMove; }
+// The slot as this thread's last read found it when that read was of this slot; otherwise the
+// slot read whole now, as it stands (a getter has no miss to give, so it waits out a store
+// into the slot). -1, the index of a miss, reads as an empty slot.
+Transposition::Entry Transposition::entryAt(int index) const {
+    if (lastRead.table == this && index >= 0 && lastRead.entry.index == index) {
+        return lastRead.entry;
+    }
+    if (index < 0 || index >= size) return {};
+    if (!chunkIsCurrent(index)) return unpack(index, {0, 0});
+    Raw raw;
+    while (!readSlot(lines[index / LINE_SLOTS], index % LINE_SLOTS, raw)) {
+    }
+    return unpack(index, raw);
+}
+
+int Transposition::getHeight(int index) const { return entryAt(index).height; }
+int Transposition::getMerit(int index) const { return entryAt(index).merit; }
+std::int8_t Transposition::getFlag(int index) const { return entryAt(index).flag; }
+std::int16_t Transposition::getBestMove(int index) const { return entryAt(index).bestMove; }

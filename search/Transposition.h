@@ -3,6 +3,7 @@
 // are kept whole by a sequence word per cache line of slots that names the slot being written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -42,8 +43,8 @@ public:
 #endif
     }
 
-    // Thin wrappers over the calling thread's last lookup: getIndex reads the slot once and the
-    // getters hand out that same read, so a concurrent store cannot mix two entries.
+    // getIndex keeps the calling thread's read, and a getter of that same slot hands it out, so a
+    // concurrent store cannot mix two entries; a getter of any other slot reads that slot whole.
     int getIndex(int hashCode) const;
     int getHeight(int index) const;
     int getMerit(int index) const;
@@ -101,13 +102,14 @@ private:
     static void clearLine(Line& line);
     void renewChunk(int chunk);
     bool chunkIsCurrent(int s) const;
+    Entry entryAt(int index) const;
 
     int size;
     int numberOfLines;
     int chunks;
     void* block;  // as calloc returned it; `lines` starts at its first 64-byte boundary
     Line* lines;
-    std::uint32_t* chunkEpochs;  // the epoch each chunk was last zeroed in
-    std::uint32_t epoch = 0;     // written under `lock`, read by lookups
+    std::uint32_t* chunkEpochs;           // the epoch each chunk was last zeroed in
+    std::atomic<std::uint32_t> epoch{0};  // changed under `lock`, read by lookups
     std::mutex lock;
 };

@@ -124,6 +124,50 @@ TEST(Transposition, HeightIsEightBitsSigned) {
     EXPECT_EQ(table.lookup(6).merit, 1);
 }
 
+TEST(Transposition, GettersAnswerForTheSlotTheyAreGiven) {
+    T table(SIZE);
+    table.Store(1, 3, 25, T::EXACT_VALUE, E2E4);
+    table.Store(2, 7, -40, T::LOWER_BOUND, 12);
+    ASSERT_EQ(table.getIndex(1), 1);
+    ASSERT_EQ(table.getIndex(2), 2);
+    EXPECT_EQ(table.getHeight(1), 3);
+    EXPECT_EQ(table.getMerit(1), 25);
+    EXPECT_EQ(table.getFlag(1), T::EXACT_VALUE);
+    EXPECT_EQ(table.getBestMove(1), E2E4);
+    EXPECT_EQ(table.getHeight(2), 7);
+    EXPECT_EQ(table.getMerit(2), -40);
+    EXPECT_EQ(table.getFlag(2), T::LOWER_BOUND);
+    EXPECT_EQ(table.getBestMove(2), 12);
+}
+
+TEST(Transposition, GettersOfTheLastReadSlotKeepThatRead) {
+    T table(SIZE);
+    table.Store(3, 3, 30, T::EXACT_VALUE, 1);
+    ASSERT_EQ(table.getIndex(3), 3);
+    table.Store(3 + SIZE, 4, 99, T::UPPER_BOUND, 2);  // evicts code 3 between the two steps
+    EXPECT_EQ(table.getHeight(3), 3);
+    EXPECT_EQ(table.getMerit(3), 30);
+    EXPECT_EQ(table.getFlag(3), T::EXACT_VALUE);
+    EXPECT_EQ(table.getBestMove(3), 1);
+
+    // A read in another table is not this table's last read: the slot is read as it stands.
+    T other(SIZE);
+    other.Store(3, 1, -7, T::LOWER_BOUND, 5);
+    ASSERT_EQ(other.getIndex(3), 3);
+    EXPECT_EQ(table.getMerit(3), 99);
+    EXPECT_EQ(other.getMerit(3), -7);
+    table.clear();
+    EXPECT_EQ(table.getFlag(3), T::NO_VALUE);
+    EXPECT_EQ(table.getHeight(3), -1);
+
+    // The -1 of a miss reads as an empty slot.
+    ASSERT_EQ(table.getIndex(4), -1);
+    EXPECT_EQ(table.getHeight(-1), -1);
+    EXPECT_EQ(table.getMerit(-1), 0);
+    EXPECT_EQ(table.getFlag(-1), T::NO_VALUE);
+    EXPECT_EQ(table.getBestMove(-1), 0);
+}
+
 TEST(Transposition, ProgramTableHasItsFixedSize) { EXPECT_EQ(Search::tt.getSize(), 9599999); }
 
 // Every value a store writes is derived from its code and depth, so a lookup that mixed two
