@@ -105,9 +105,24 @@ TEST(PawnsLookup, ScoreComesFromTheReadThatMatched) {
     EXPECT_EQ(pawns.getEvaluation(-1), 0);  // a miss's -1 reads nothing
 }
 
-TEST(PawnsLookup, ProgramTableHasItsFixedSize) {
-    EXPECT_EQ(Position::MAX_HASH_SIZE, 2285713);
-    EXPECT_EQ(Position::pawns.getSize(), Position::MAX_HASH_SIZE);
+// The program's cache is never emptied; these four codes stay in it for the rest of the process.
+TEST(PawnsLookup, ProgramTableSlotsCodesByItsSize) {
+    constexpr int PROGRAM_SIZE = 2285713;
+    Pawns& pawns = Position::pawns;
+    const int h = 1000003;
+    pawns.Store(h, 11);
+    pawns.Store(h + 1, 12);
+    pawns.Store(-1, 13);
+    EXPECT_EQ(pawns.getIndex(h), h);
+    EXPECT_EQ(pawns.getIndex(h + 1), h + 1);
+    ASSERT_EQ(pawns.getIndex(-1), PROGRAM_SIZE - 1);
+    EXPECT_EQ(pawns.getEvaluation(PROGRAM_SIZE - 1), 13);
+    // h + size shares h's slot and takes it over; its neighbour keeps its own.
+    pawns.Store(h + PROGRAM_SIZE, 14);
+    EXPECT_EQ(pawns.getIndex(h), -1);
+    ASSERT_EQ(pawns.getIndex(h + PROGRAM_SIZE), h);
+    EXPECT_EQ(pawns.getEvaluation(h), 14);
+    EXPECT_EQ(pawns.getIndex(h + 1), h + 1);
 }
 
 // The score a code is stored with, so any hit can be checked; codes k * SIZE + slot collide.

@@ -168,7 +168,27 @@ TEST(Transposition, GettersOfTheLastReadSlotKeepThatRead) {
     EXPECT_EQ(table.getBestMove(-1), 0);
 }
 
-TEST(Transposition, ProgramTableHasItsFixedSize) { EXPECT_EQ(Search::tt.getSize(), 9599999); }
+TEST(Transposition, ProgramTableSlotsCodesByItsSize) {
+    constexpr int PROGRAM_SIZE = 9599999;
+    T& table = Search::tt;
+    Search::clearTT();
+    const int h = 4321;
+    table.Store(h, 5, 10, T::EXACT_VALUE, 1);
+    table.Store(h + 1, 5, 20, T::EXACT_VALUE, 2);
+    table.Store(-1, 5, 30, T::EXACT_VALUE, 3);
+    EXPECT_EQ(table.getIndex(h), h);
+    EXPECT_EQ(table.getIndex(h + 1), h + 1);
+    EXPECT_EQ(table.getIndex(-1), PROGRAM_SIZE - 1);
+    // h + size shares h's slot: blocked by the deeper entry, then taking the slot over.
+    table.Store(h + PROGRAM_SIZE, 4, 40, T::EXACT_VALUE, 4);
+    EXPECT_EQ(table.getIndex(h + PROGRAM_SIZE), -1);
+    table.Store(h + PROGRAM_SIZE, 6, 40, T::EXACT_VALUE, 4);
+    EXPECT_EQ(table.getIndex(h + PROGRAM_SIZE), h);
+    EXPECT_EQ(table.getIndex(h), -1);
+    EXPECT_EQ(table.getIndex(h + 1), h + 1);
+    EXPECT_EQ(table.getIndex(PROGRAM_SIZE - 1), -1);  // the last slot holds -1
+    Search::clearTT();
+}
 
 // Every value a store writes is derived from its code and depth, so a lookup that mixed two
 // stores would show up as an inconsistent entry.
