@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -90,9 +91,15 @@ private:
         std::uint64_t word;
         std::uint16_t tag;
     };
+    // The lines' memory as allocated: a mapping of `mapped` bytes, or from calloc when 0.
+    struct Block {
+        void* memory;
+        std::size_t mapped;
+    };
     // What the stores overlapping a read did to the slot read.
     enum class Overlap { NONE, THIS_SLOT, UNKNOWN };
 
+    static Block allocateLines(int count);
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);
     static Entry unpack(int s, Raw raw);
@@ -107,7 +114,7 @@ private:
     int size;
     int numberOfLines;
     int chunks;
-    void* block;  // as calloc returned it; `lines` starts at its first 64-byte boundary
+    Block block;  // `lines` starts at its first 64-byte boundary
     Line* lines;
     std::uint32_t* chunkEpochs;           // the epoch each chunk was last zeroed in
     std::atomic<std::uint32_t> epoch{0};  // changed under `lock`, read by lookups
