@@ -2,8 +2,6 @@
 #include "board/Pawns.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 namespace {
 // The slot word of this thread's last hit, so getEvaluation answers from that very read even
@@ -16,15 +14,11 @@ struct LastHit {
 thread_local LastHit lastHit;
 }  // namespace
 
-void Pawns::FreeDeleter::operator()(std::uint64_t* p) const { std::free(p); }
-
-Pawns::Pawns(int size) : size(size) {
-    // calloc hands out zeroed pages lazily: an empty table costs no start-up time.
-    auto* raw = static_cast<std::uint64_t*>(
-        std::calloc(static_cast<std::size_t>(size), sizeof(std::uint64_t)));
-    if (raw == nullptr) throw std::bad_alloc();
-    words.reset(raw);
-}
+// The slots come zeroed lazily: an empty table costs no start-up time.
+Pawns::Pawns(int size)
+    : size(size),
+      memory(static_cast<std::size_t>(size) * sizeof(std::uint64_t)),
+      words(static_cast<std::uint64_t*>(memory.data())) {}
 
 std::uint64_t Pawns::load(int slot) const {
     return std::atomic_ref<std::uint64_t>(words[slot]).load(std::memory_order_relaxed);

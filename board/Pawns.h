@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
+
+#include "board/ZeroedBlock.h"
 
 class Pawns final {
 public:
@@ -48,9 +49,7 @@ private:
     std::uint64_t load(int slot) const;
 
     int size;
-    struct FreeDeleter {
-        void operator()(std::uint64_t* p) const;
-    };
-    std::unique_ptr<std::uint64_t[], FreeDeleter> words;
+    ZeroedBlock memory;  // on large pages where the system offers them
+    std::uint64_t* words;
     std::mutex lock;
 };

@@ -1,62 +1,17 @@
 // The shared transposition table: replacement rule, lock-free whole-entry lookups (a seqlock per
-// cache line of slots that names the slot it guards a write of), clearing by epochs, and the
-// lines' memory: zeroed by the system and untouched until used, on large pages where it can.
+// cache line of slots that names the slot it guards a write of) and clearing by epochs. The lines
+// come zeroed and untouched from a ZeroedBlock, so building the table costs nothing at start-up.
 #include "search/Transposition.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
 template <typename T>
 std::atomic_ref<T> atom(T& value) {
     return std::atomic_ref<T>(value);
-}
-
-// Zeroed memory: calloc hands out fresh pages that the system zeroes on first touch, so a slot
-// never used costs nothing.
-void* allocateZeroed(std::size_t count, std::size_t size) {
-    void* memory = std::calloc(count, size);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-}
-
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
-
-// An anonymous mapping of `length` bytes (a multiple of LARGE_PAGE) that starts on a large
-// page and is marked for large pages, or null where the system refuses either. Like calloc's
-// fresh pages it is zeroed by the system on first touch.
-void* mapLargePages(std::size_t length) {
-    void* raw = mmap(nullptr, length + LARGE_PAGE, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    // Over-mapped by one large page; the two ends outside the aligned span are given back.
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t head = (LARGE_PAGE - start % LARGE_PAGE) % LARGE_PAGE;
-    if (head > 0) munmap(raw, head);
-    void* memory = static_cast<char*>(raw) + head;
-    munmap(static_cast<char*>(memory) + length, LARGE_PAGE - head);
-    if (madvise(memory, length, MADV_HUGEPAGE) != 0) {
-        munmap(memory, length);
-        return nullptr;
-    }
-    return memory;
-}
-#endif
-
-// The first whole line of a block: a calloc block is over-allocated by one line for this.
-template <typename Line>
-Line* firstLine(void* block) {
-    auto address = reinterpret_cast<std::uintptr_t>(block);
-    return reinterpret_cast<Line*>((address + sizeof(Line) - 1) / sizeof(Line) * sizeof(Line));
 }
 
 // The getters' view: what getIndex of this thread read last, and in which table.
@@ -76,32 +31,10 @@ Transposition::Transposition(int size)
     : size(size),
       numberOfLines((size + LINE_SLOTS - 1) / LINE_SLOTS),
       chunks((numberOfLines + CHUNK_LINES - 1) / CHUNK_LINES),
-      block(allocateLines(numberOfLines)),
-      lines(firstLine<Line>(block.memory)),
-      chunkEpochs(static_cast<std::uint32_t*>(
-          allocateZeroed(static_cast<std::size_t>(chunks), sizeof(std::uint32_t)))) {}
-
-Transposition::~Transposition() {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (block.mapped != 0) munmap(block.memory, block.mapped);
-#endif
-    if (block.mapped == 0) std::free(block.memory);
-    std::free(chunkEpochs);
-}
-
-// A probe of a random slot in a 100 MB table misses the TLB on nearly every probe with 4 KB
-// pages; the table's 2 MB pages all fit in it. A table smaller than a large page
-// gains nothing and takes calloc's memory, as does a system without large pages.
-Transposition::Block Transposition::allocateLines(int count) {
-    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(Line);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes >= LARGE_PAGE) {
-        const std::size_t length = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-        if (void* memory = mapLargePages(length)) return {memory, length};
-    }
-#endif
-    return {allocateZeroed(static_cast<std::size_t>(count) + 1, sizeof(Line)), 0};
-}
+      lineMemory(static_cast<std::size_t>(numberOfLines) * sizeof(Line)),
+      lines(static_cast<Line*>(lineMemory.data())),
+      chunkMemory(static_cast<std::size_t>(chunks) * sizeof(std::uint32_t)),
+      chunkEpochs(static_cast<std::uint32_t*>(chunkMemory.data())) {}
 
 std::uint64_t Transposition::packWord(int hashCode, int merit, std::int16_t move) {
     return (std::uint64_t{static_cast<std::uint32_t>(hashCode)} << 32) |

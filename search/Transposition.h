@@ -4,9 +4,10 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
+
+#include "board/ZeroedBlock.h"
 
 class Transposition final {
 public:
@@ -26,7 +27,6 @@ public:
     };
 
     explicit Transposition(int size);
-    ~Transposition();
     Transposition(const Transposition&) = delete;
     Transposition& operator=(const Transposition&) = delete;
 
@@ -91,15 +91,9 @@ private:
         std::uint64_t word;
         std::uint16_t tag;
     };
-    // The lines' memory as allocated: a mapping of `mapped` bytes, or from calloc when 0.
-    struct Block {
-        void* memory;
-        std::size_t mapped;
-    };
     // What the stores overlapping a read did to the slot read.
     enum class Overlap { NONE, THIS_SLOT, UNKNOWN };
 
-    static Block allocateLines(int count);
     static std::uint64_t packWord(int hashCode, int merit, std::int16_t move);
     static std::uint16_t packTag(int height, std::int8_t flag);
     static Entry unpack(int s, Raw raw);
@@ -114,8 +108,9 @@ private:
     int size;
     int numberOfLines;
     int chunks;
-    Block block;  // `lines` starts at its first 64-byte boundary
+    ZeroedBlock lineMemory;  // on large pages where the system offers them
     Line* lines;
+    ZeroedBlock chunkMemory;
     std::uint32_t* chunkEpochs;           // the epoch each chunk was last zeroed in
     std::atomic<std::uint32_t> epoch{0};  // changed under `lock`, read by lookups
     std::mutex lock;
