@@ -19,7 +19,7 @@ TAVRIN = "tavrin"
 
 
 @dataclass
-class Spec:
+class Plan:
     number: int
     tavrin: str  # the program
     mode: int  # 1..8, sent as "threads N"
@@ -54,19 +54,19 @@ class GameOver(Exception):
 
 
 class Game:
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, plan):
+        self.plan = plan
         self.verdict = Verdict()
         self.events = queue.Queue()
-        os.makedirs(spec.folder, exist_ok=True)
-        self.transcript = engines.Transcript(os.path.join(spec.folder, "transcript.txt"))
+        os.makedirs(plan.folder, exist_ok=True)
+        self.transcript = engines.Transcript(os.path.join(plan.folder, "transcript.txt"))
         self.engines = {}
-        self.position = rules.Position.from_fen(spec.start_fen)
+        self.position = rules.Position.from_fen(plan.start_fen)
         self.keys = []
         self.clock = {}
         self.played = {}
         self.started = {}
-        self.opponent = spec.opponent
+        self.opponent = plan.opponent
 
     # The verdict's helpers: a fault of the engine under test ends the game lost.
     def tavrin_fault(self, kind, detail):
@@ -80,7 +80,7 @@ class Game:
         self.end(self.loss_of(self.opponent), f"{self.opponent} {detail}")
 
     def loss_of(self, who):
-        white_lost = (who == TAVRIN) == self.spec.tavrin_white
+        white_lost = (who == TAVRIN) == self.plan.tavrin_white
         return "0-1" if white_lost else "1-0"
 
     def end(self, result, reason):
@@ -88,13 +88,13 @@ class Game:
         raise GameOver()
 
     def mover(self):
-        return TAVRIN if self.position.white_to_move == self.spec.tavrin_white else self.opponent
+        return TAVRIN if self.position.white_to_move == self.plan.tavrin_white else self.opponent
 
     def other(self, who):
         return self.opponent if who == TAVRIN else TAVRIN
 
     def play(self):
-        self.transcript.note("referee", "#", json.dumps(asdict(self.spec)))
+        self.transcript.note("referee", "#", json.dumps(asdict(self.plan)))
         try:
             self.start_engines()
             self.setup()
@@ -108,12 +108,12 @@ class Game:
         return self.verdict
 
     def start_engines(self):
-        tavrin_command = [os.path.abspath(self.spec.tavrin)]
+        tavrin_command = [os.path.abspath(self.plan.tavrin)]
         opponent_command = [engines.find(engines.OPPONENTS[self.opponent]["program"])]
         for who, command in ((TAVRIN, tavrin_command), (self.opponent, opponent_command)):
-            self.engines[who] = engines.Engine(who, command, os.path.join(self.spec.folder, who),
+            self.engines[who] = engines.Engine(who, command, os.path.join(self.plan.folder, who),
                                                self.events, self.transcript)
-            self.clock[who] = self.spec.seconds
+            self.clock[who] = self.plan.seconds
             self.played[who] = 0
             self.started[who] = False
         tavrin, opponent = self.engines[TAVRIN], self.engines[self.opponent]
@@ -138,15 +138,15 @@ class Game:
 
     def setup(self):
         level = self.level()
-        fen = self.spec.start_fen
+        fen = self.plan.start_fen
         tavrin, opponent = self.engines[TAVRIN], self.engines[self.opponent]
-        tavrin.send("new", "force", f"threads {self.spec.mode}",
-                    "ponder on" if self.spec.ponder else "ponder off", "post", level)
+        tavrin.send("new", "force", f"threads {self.plan.mode}",
+                    "ponder on" if self.plan.ponder else "ponder off", "post", level)
         opponent.send("new", "force", "easy", "nopost", level)
         if fen != rules.START:
             tavrin.send("setboard " + fen)
             opponent.send("setboard " + fen)
-        for text in self.spec.start_moves:
+        for text in self.plan.start_moves:
             move = self.position.parse_move(text)
             self.position = self.position.make(move)
             tavrin.send(move.text())
@@ -157,15 +157,15 @@ class Game:
         self.verdict.start_fen = self.position.fen()
 
     def level(self):
-        seconds = int(self.spec.seconds)
-        return f"level {self.spec.period_moves} {seconds // 60}:{seconds % 60:02d} 0"
+        seconds = int(self.plan.seconds)
+        return f"level {self.plan.period_moves} {seconds // 60}:{seconds % 60:02d} 0"
 
     def judge_position(self):
         ended = rules.game_end(self.position, self.keys)
         if ended:
             self.end(*ended)
-        if len(self.verdict.moves) >= 2 * self.spec.max_moves:
-            self.end("1/2-1/2", f"move limit ({self.spec.max_moves} moves)")
+        if len(self.verdict.moves) >= 2 * self.plan.max_moves:
+            self.end("1/2-1/2", f"move limit ({self.plan.max_moves} moves)")
 
     def clocks_for(self, who):
         own, theirs = self.clock[who], self.clock[self.other(who)]
@@ -178,7 +178,7 @@ class Game:
             engine.send(*self.clocks_for(who), "go")
             self.started[who] = True
         began = time.monotonic()
-        deadline = began + self.clock[who] + self.spec.grace
+        deadline = began + self.clock[who] + self.plan.grace
         while True:
             name, at, line = self.next_event(deadline)
             if name is None:
@@ -195,7 +195,7 @@ class Game:
             return None, None, None
 
     def no_move(self, who):
-        detail = f"no move line within its {self.clock[who]:.2f}s and {self.spec.grace:.0f}s more"
+        detail = f"no move line within its {self.clock[who]:.2f}s and {self.plan.grace:.0f}s more"
         if who == TAVRIN:
             self.tavrin_fault("missing move", detail)
         self.opponent_fault("gave no move: " + detail)
@@ -245,8 +245,8 @@ class Game:
             self.opponent_fault("lost on time: " + detail)
         self.clock[who] -= elapsed
         self.played[who] += 1
-        if self.spec.period_moves and self.played[who] % self.spec.period_moves == 0:
-            self.clock[who] += self.spec.seconds
+        if self.plan.period_moves and self.played[who] % self.plan.period_moves == 0:
+            self.clock[who] += self.plan.seconds
         self.position = self.position.make(move)
         self.keys.append(self.position.repetition_key())
         self.verdict.moves.append(move.text())
@@ -272,6 +272,6 @@ class Game:
             engine.kill()
         self.transcript.note("referee", "#", json.dumps(asdict(self.verdict)))
         self.transcript.close()
-        with open(os.path.join(self.spec.folder, "game.json"), "w", encoding="utf-8") as out:
-            json.dump({"spec": asdict(self.spec), "verdict": asdict(self.verdict)}, out,
+        with open(os.path.join(self.plan.folder, "game.json"), "w", encoding="utf-8") as out:
+            json.dump({"plan": asdict(self.plan), "verdict": asdict(self.verdict)}, out,
                       indent=1)

@@ -53,7 +53,7 @@ def schedule(args):
     modes = [int(m) for m in args.modes.split(",")]
     opponents = args.opponents.split(",")
     rng = random.Random(args.seed)
-    specs = []
+    plans = []
     for i in range(args.games):
         mode = modes[i % len(modes)]
         round_ = i // len(modes)
@@ -62,32 +62,32 @@ def schedule(args):
             args.ponder, mode % 2 == 0 or mode == 3 or round_ % 2 == 1)
         setboard = engines.OPPONENTS[opponent]["setboard"]
         fen, moves = openings.start(KINDS[round_ % len(KINDS)], rng, setboard)
-        specs.append(game.Spec(
+        plans.append(game.Plan(
             number=i + 1, tavrin=args.tavrin, mode=mode, ponder=ponder, opponent=opponent,
             tavrin_white=(round_ // len(opponents) + i) % 2 == 0, start_fen=fen,
             start_moves=moves, seconds=args.seconds, period_moves=args.period_moves,
             max_moves=args.max_moves, grace=args.grace,
             folder=os.path.join(args.out, f"game-{i + 1:03d}")))
-    return specs
+    return plans
 
 
-def line_of(spec, verdict):
-    colour = "White" if spec.tavrin_white else "Black"
+def line_of(plan, verdict):
+    colour = "White" if plan.tavrin_white else "Black"
     fault = f"FAULT {verdict.fault}: {verdict.detail}" if verdict.fault else "ok"
-    return (f"game {spec.number:3d} mode {spec.mode} {'ponder' if spec.ponder else 'noponder'}"
-            f" {colour} vs {spec.opponent:8} {verdict.result:7} {len(verdict.moves):3d} plies"
+    return (f"game {plan.number:3d} mode {plan.mode} {'ponder' if plan.ponder else 'noponder'}"
+            f" {colour} vs {plan.opponent:8} {verdict.result:7} {len(verdict.moves):3d} plies"
             f" ({verdict.reason}) {fault}")
 
 
-def report(specs, verdicts, out):
+def report(plans, verdicts, out):
     faults = collections.Counter(v.fault for v in verdicts if v.fault)
     results = collections.Counter()
-    for spec, verdict in zip(specs, verdicts):
+    for plan, verdict in zip(plans, verdicts):
         white_won = {"1-0": True, "0-1": False}.get(verdict.result)
         outcome = ("draw" if white_won is None else
-                   "win" if white_won == spec.tavrin_white else "loss")
+                   "win" if white_won == plan.tavrin_white else "loss")
         results[outcome] += 1
-    by_mode = collections.Counter(s.mode for s, v in zip(specs, verdicts) if v.fault)
+    by_mode = collections.Counter(s.mode for s, v in zip(plans, verdicts) if v.fault)
     opponent_faults = sum(1 for v in verdicts if v.notes and not v.fault and
                           any(not n.startswith("claim:") for n in v.notes))
     lines = [
@@ -119,24 +119,24 @@ def main():
     out = os.path.abspath(args.out)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    specs = schedule(args)
+    plans = schedule(args)
     lock = threading.Lock()
 
-    def play(spec):
-        verdict = game.Game(spec).play()
+    def play(plan):
+        verdict = game.Game(plan).play()
         with lock:
-            text = line_of(spec, verdict)
+            text = line_of(plan, verdict)
             print(text, flush=True)
             with open(os.path.join(out, "summary.txt"), "a", encoding="utf-8") as file:
                 file.write(text + "\n")
         return verdict
 
     with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
-        verdicts = list(pool.map(play, specs))
+        verdicts = list(pool.map(play, plans))
     with open(os.path.join(out, "summary.json"), "w", encoding="utf-8") as file:
-        json.dump([{"spec": vars(s), "verdict": vars(v)} for s, v in zip(specs, verdicts)],
+        json.dump([{"plan": vars(s), "verdict": vars(v)} for s, v in zip(plans, verdicts)],
                   file, indent=1)
-    return 1 if report(specs, verdicts, out) else 0
+    return 1 if report(plans, verdicts, out) else 0
 
 
 if __name__ == "__main__":

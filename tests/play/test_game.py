@@ -36,11 +36,11 @@ class Verdicts(unittest.TestCase):
 
     def play(self, kind, fen=rules.START, moves=("e2e4",), seconds=30.0, grace=3.0,
              tavrin_white=True):
-        spec = game.Spec(number=1, tavrin=stand_in(self.folder, kind), mode=1, ponder=False,
+        plan = game.Plan(number=1, tavrin=stand_in(self.folder, kind), mode=1, ponder=False,
                          opponent="stand-in", tavrin_white=tavrin_white, start_fen=fen,
                          start_moves=list(moves), seconds=seconds, period_moves=0, max_moves=4,
                          grace=grace, folder=os.path.join(self.folder, f"game-{kind}"))
-        return game.Game(spec).play(), spec.folder
+        return game.Game(plan).play(), plan.folder
 
     def test_faults_of_the_engine_under_test(self):
         cases = [
