@@ -24,12 +24,15 @@ constexpr int entryOf(int key, int from, int to) {
 }
 constexpr int keyOf(std::int16_t entry) { return entry >> KEY_SHIFT; }
 
+// Where a keyed entry stands in its list; a list holds up to Position::MAX_GENERATED entries.
+using Index = std::uint16_t;
+
 // Keyed entries to a prefix. This exact walk fixes the order inside both groups: j steps down
 // over quiet entries, and a keyed one at j changes places with the entry at i. Entries between
 // i and j are still where generation put them, so with their keyed indices known (`keyedAt`,
 // ascending; null to step over every entry) j jumps straight to the next keyed one and the walk
 // ends when none is left.
-inline void partition(std::int16_t* moves, int n, const std::uint8_t* keyedAt, int numberKeyed) {
+inline void partition(std::int16_t* moves, int n, const Index* keyedAt, int numberKeyed) {
     int i = 0;
     int j = n - 1;
     int next = numberKeyed - 1;
@@ -59,7 +62,7 @@ inline void partition(std::int16_t* moves, int n, const std::uint8_t* keyedAt, i
 // the walk above: MoveOrder.KeyedPrefixEqualsTheWalk (tests/board/MovegenTest.cpp) compares
 // the two over every placement of the keyed entries in short lists.
 inline void partitionKeyed(std::int16_t* moves, int n, const std::int16_t* entries,
-                           const std::uint8_t* keyedAt, int numberKeyed) {
+                           const Index* keyedAt, int numberKeyed) {
     const int m = numberKeyed;
     if (m <= 3) {
         const bool firstAtFront = m == 3 && keyedAt[0] == 0;

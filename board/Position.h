@@ -131,8 +131,14 @@ public:
     int countBlackMoves() const;
     bool isHangingAnything() const;
 
-    // Move generation (PositionMovegen.cpp). `moves` holds at least MAX_GENERATED entries.
-    static constexpr int MAX_GENERATED = 200;
+    // Move generation (PositionMovegen.cpp). `moves` holds at least MAX_GENERATED entries,
+    // which is room for every pseudo-legal move of any position, so no move is ever cut off:
+    // a side has at most MAX_PIECES pieces, and none has more moves than a queen on a centre
+    // square of an empty board, 27 (a king has at most 8 steps and 2 castlings, a knight 8, a
+    // pawn 6). PositionMovegen.cpp checks this against the move tables.
+    static constexpr int MAX_PIECES = 16;  // entries of each piece list
+    static constexpr int MOST_MOVES_OF_A_PIECE = 27;
+    static constexpr int MAX_GENERATED = MAX_PIECES * MOST_MOVES_OF_A_PIECE;  // 432
     int generateMoves(std::int16_t* moves, bool forced) const;
     // What generateMoves(moves, true) returns and writes before that count, for the search's
     // captures-only nodes; the quiet moves after it are counted but not written.
@@ -183,9 +189,9 @@ public:
     // else. (The castling rights and pawnToCapture are not derived from the board; the search's
     // pass and the set-up reader write them directly.)
     Board chessboard{};
-    std::array<int, 16> whitePieces{};
+    std::array<int, MAX_PIECES> whitePieces{};
     int numberOfWhitePieces = 0;
-    std::array<int, 16> blackPieces{};
+    std::array<int, MAX_PIECES> blackPieces{};
     int numberOfBlackPieces = 0;
     bool whiteShortCastle = false;
     bool whiteLongCastle = false;

@@ -2,8 +2,11 @@
 // then cheaply ordered: captures and promotions (keyed moves) first, the most promising one at
 // index 0, so that a capture of the black king, when there is one, always stands there. The
 // search's captures-only nodes use a form that only counts the quiet moves.
+#include <algorithm>
 #include <bit>
+#include <cassert>
 #include <concepts>
+#include <limits>
 
 #include "board/Bitboards.h"
 #include "board/MoveOrder.h"
@@ -34,6 +37,36 @@ constexpr StepTargets KNIGHT{tables::knightMoves, bitboards::knightTargets};
 constexpr StepTargets KING{tables::kingMoves, bitboards::kingTargets};
 constexpr SlideTargets ROOK{tables::rookMoves, bitboards::rookRays};
 constexpr SlideTargets BISHOP{tables::bishopMoves, bitboards::bishopRays};
+
+// The bound that a move list's size rests on, from the move tables: no piece on any square has
+// more moves than the queen at its best on an empty board. A pawn has at most a push, a double
+// step, two captures and two en-passant captures; a king its steps and two castlings.
+constexpr int raySquares(const tables::RaySet& rays) {
+    int n = 0;
+    for (int r = 0; r < rays.count; ++r) n += rays.rays[r].length;
+    return n;
+}
+constexpr int mostQueenMoves() {
+    int most = 0;
+    for (int s = 0; s < 64; ++s) {
+        const int moves = raySquares(tables::rookMoves[s]) + raySquares(tables::bishopMoves[s]);
+        most = std::max(most, moves);
+    }
+    return most;
+}
+constexpr int mostSteps(const std::array<tables::SquareList, 64>& lists) {
+    int most = 0;
+    for (const tables::SquareList& list : lists) most = std::max<int>(most, list.count);
+    return most;
+}
+constexpr int PAWN_MOVES = 6;
+constexpr int CASTLINGS = 2;
+static_assert(mostQueenMoves() == Position::MOST_MOVES_OF_A_PIECE,
+              "a queen's best square must give the most moves a piece can have");
+static_assert(mostSteps(tables::kingMoves) + CASTLINGS <= Position::MOST_MOVES_OF_A_PIECE &&
+                  mostSteps(tables::knightMoves) <= Position::MOST_MOVES_OF_A_PIECE &&
+                  PAWN_MOVES <= Position::MOST_MOVES_OF_A_PIECE,
+              "no piece may have more moves than a queen");
 
 // What one generation pass fills: a form takes each entry (quiet or keyed) and each kind of
 // piece's moves, so that the counting form can skip what the writing one walks. Both leave the
@@ -170,9 +203,9 @@ template <MoveListForm List>
     }
 }
 
-// The caller's array, filled from index 0 and never past its MAX_GENERATED entries, by the
-// plain walks. It also notes where each keyed entry went, so the partition can skip over runs
-// of quiet moves.
+// The caller's array, filled from index 0 by the plain walks; MAX_GENERATED entries hold every
+// move there can be. It also notes where each keyed entry went, so the partition can skip over
+// runs of quiet moves.
 class MoveList final {
 public:
     explicit MoveList(std::int16_t* moves) : moves_(moves) {}
@@ -190,39 +223,24 @@ public:
     }
     int count() const { return count_; }
     int numberKeyed() const { return numberKeyed_; }
-    // The indices of the keyed entries, ascending; null once a full list has replaced entries.
-    const std::uint8_t* keyedIndices() const { return overflowed_ ? nullptr : keyedAt_; }
+    // The indices of the keyed entries, ascending.
+    const moveorder::Index* keyedIndices() const { return keyedAt_; }
 
 private:
     [[gnu::always_inline]] void put(int entry, bool isKeyed) {
-        if (count_ < Position::MAX_GENERATED) {
-            if (isKeyed) keyedAt_[numberKeyed_++] = static_cast<std::uint8_t>(count_);
-            moves_[count_++] = static_cast<std::int16_t>(entry);
-        } else {
-            overflowed_ = true;
-            keepIfBetter(moves_, count_, static_cast<std::int16_t>(entry));
-        }
-    }
-
-    // A full list (more moves than any real position has) keeps the highest keys: the entry
-    // with the lowest key, the last of them, gives way to a better one, so a king capture
-    // is never lost. (A function of its own, so the list never leaves registers.)
-    static void keepIfBetter(std::int16_t* moves, int count, std::int16_t entry) {
-        int lowest = count - 1;
-        for (int i = count - 2; i >= 0; --i) {
-            if (keyOf(moves[i]) < keyOf(moves[lowest])) lowest = i;
-        }
-        if (keyOf(moves[lowest]) < keyOf(entry)) moves[lowest] = entry;
+        assert(count_ < Position::MAX_GENERATED);
+        if (isKeyed) keyedAt_[numberKeyed_++] = static_cast<moveorder::Index>(count_);
+        moves_[count_++] = static_cast<std::int16_t>(entry);
     }
 
     std::int16_t* moves_;
     int count_ = 0;
     int numberKeyed_ = 0;
-    bool overflowed_ = false;
-    std::uint8_t keyedAt_[Position::MAX_GENERATED];
+    moveorder::Index keyedAt_[Position::MAX_GENERATED];
 };
-static_assert(Position::MAX_GENERATED <= 256, "the keyed entries' indices are kept in bytes");
 static_assert(MoveListForm<MoveList>);
+static_assert(Position::MAX_GENERATED - 1 <= std::numeric_limits<moveorder::Index>::max(),
+              "every index of a list must fit a keyed entry's index");
 
 // The squares a white pawn on each square takes on, with the column guards of the generator.
 constexpr std::array<Bits, 64> makePawnCaptures() {
@@ -253,10 +271,9 @@ public:
 
     [[gnu::always_inline]] void quiet(int, int) { ++count_; }
     [[gnu::always_inline]] void keyed(int from, int to, int key) {
-        if (count_ < Position::MAX_GENERATED) {
-            at_[numberKeyed_] = static_cast<std::uint8_t>(count_);
-            entries_[numberKeyed_++] = static_cast<std::int16_t>(entryOf(key, from, to));
-        }
+        assert(count_ < Position::MAX_GENERATED);
+        at_[numberKeyed_] = static_cast<moveorder::Index>(count_);
+        entries_[numberKeyed_++] = static_cast<std::int16_t>(entryOf(key, from, to));
         ++count_;
     }
 
@@ -305,7 +322,7 @@ public:
     int numberKeyed() const { return numberKeyed_; }
     // The keyed entries in generation order, and the index each would have in the full list.
     const std::int16_t* entries() const { return entries_; }
-    const std::uint8_t* keyedIndices() const { return at_; }
+    const moveorder::Index* keyedIndices() const { return at_; }
 
 private:
     Bits white_;
@@ -314,7 +331,7 @@ private:
     Bits specialPawns_;  // pawns that need the full rules
     int count_ = 0;
     int numberKeyed_ = 0;
-    std::uint8_t at_[Position::MAX_GENERATED];
+    moveorder::Index at_[Position::MAX_GENERATED];
     std::int16_t entries_[Position::MAX_GENERATED];
 };
 static_assert(MoveListForm<KeyedList>);
@@ -348,7 +365,7 @@ int bestFirst(const Board& board, std::int16_t* moves, int n) {
 }
 
 // Keyed prefix, the best keyed move at index 0, keys stripped; returns the keyed count.
-int order(const Board& board, std::int16_t* moves, int n, const std::uint8_t* keyedAt,
+int order(const Board& board, std::int16_t* moves, int n, const moveorder::Index* keyedAt,
           int numberKeyed) {
     moveorder::partition(moves, n, keyedAt, numberKeyed);
     return bestFirst(board, moves, n);
@@ -370,7 +387,6 @@ int Position::generateKeyedMoves(std::int16_t* moves) const {
     KeyedList list(whiteSquares, blackSquares, pawnToCapture);
     for (int i = 0; i < numberOfWhitePieces; ++i) addPieceMoves(*this, whitePieces[i], list);
     const int n = list.count();
-    if (n > MAX_GENERATED) return generateMoves(moves, true);
     const int m = list.numberKeyed();
     if (m == 0) return 0;
     moveorder::partitionKeyed(moves, n, list.entries(), list.keyedIndices(), m);

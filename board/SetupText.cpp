@@ -11,10 +11,9 @@
 #include <string>
 
 namespace {
-constexpr int MAX_PIECES = 16;  // the capacity of a colour's piece list
-static_assert(std::tuple_size_v<decltype(Position::whitePieces)> == MAX_PIECES &&
-                  std::tuple_size_v<decltype(Position::blackPieces)> == MAX_PIECES,
-              "the reader must refuse exactly what a piece list cannot hold");
+// The reader refuses exactly what a piece list cannot hold.
+constexpr int MAX_PIECES = Position::MAX_PIECES;
+static_assert(MAX_PIECES == 16, "the messages name the limit");
 
 std::string characterProblem(char c) {
     if (c > ' ' && c < 127) return std::string("the board holds the character '") + c + "'";

@@ -35,11 +35,10 @@ public:
     static constexpr int CHECKMATE_VALUE = 20000;
     static constexpr int INFINITY = 30000;
     static constexpr int MAX_DEPTH = 100;
-    static constexpr int MAX_NUMBER_OF_MOVES = 200;
+    // A move row holds every move of a position.
+    static constexpr int MAX_NUMBER_OF_MOVES = Position::MAX_GENERATED;
     static constexpr int MAX_TT_SIZE = 9599999;
     static constexpr int NUMBER_OF_ELEMENTS = 1000;
-    static_assert(MAX_NUMBER_OF_MOVES >= Position::MAX_GENERATED,
-                  "a move row must hold every entry the generator writes");
     static_assert(MAX_NUMBER_OF_MOVES >= MAX_DEPTH + 1,
                   "a principal variation must hold a move for every ply and its end marker");
     static_assert(INFINITY <= std::numeric_limits<std::int16_t>::max(),

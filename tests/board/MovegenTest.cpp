@@ -1,8 +1,8 @@
 // Move generation: the exact order of the generated list (piece-list and table order, then the
 // partition walk and the best-to-front exchange), the castling conditions, the pawn rules and
 // their column guards, the count returned with `forced` (and the keyed-only form that agrees
-// with it, down to the shortcuts of its ordering), and what an overfull list or a pawn left on
-// rank 8 by a set-up does.
+// with it, down to the shortcuts of its ordering), the most crowded lists, and what a pawn left
+// on rank 8 by a set-up does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/Legal.h"
 #include "board/MoveOrder.h"
 #include "board/Position.h"
 #include "board/SetupText.h"
@@ -220,28 +221,49 @@ TEST(MovegenTest, CastlingConditions) {
     }
 }
 
-// More than 200 moves: a knight listed last (in the g1 bishop's place, so White keeps its 16
-// pieces) takes the king among the last moves generated. The list stops at MAX_GENERATED
-// entries and still starts with the king capture.
-TEST(MovegenTest, OverfullListStaysInsideTheArrayAndKeepsTheKingCapture) {
-    Position p = boards::real("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
+// The most crowded positions: the one with the most legal moves there are (218), and the same
+// with a knight listed last (in the g1 bishop's place, so White keeps its 16 pieces) that takes
+// the king among the last moves generated. Every move is written, nothing past the count, and
+// the king capture leads.
+TEST(MovegenTest, CrowdedPositionsKeepEveryMove) {
+    const std::string crowded = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -";
+    std::array<std::int16_t, Position::MAX_GENERATED> legalMoves{};
+    EXPECT_EQ(legal::legalMoves(boards::real(crowded), legalMoves.data()), 218);
+
+    Position p = boards::real(crowded);
     p.setPiece(square("g1"), Position::EMPTY_SQUARE);
     p.setPiece(square("b3"), Position::WHITE_KNIGHT);
     ASSERT_EQ(p.whitePieces[p.numberOfWhitePieces - 1], square("b3"));
-    ASSERT_GT(p.countWhiteMoves(), Position::MAX_GENERATED);
     constexpr std::int16_t SENTINEL = 0x7777;
     std::array<std::int16_t, Position::MAX_GENERATED + 8> moves;
     moves.fill(SENTINEL);
-    EXPECT_EQ(p.generateMoves(moves.data(), false), Position::MAX_GENERATED);
-    for (int i = Position::MAX_GENERATED; i < static_cast<int>(moves.size()); ++i) {
-        EXPECT_EQ(moves[i], SENTINEL) << "written past the end at " << i;
+    const int n = p.generateMoves(moves.data(), false);
+    const int kingSteps = 5;  // e1, e2, f2, g1, g2
+    EXPECT_EQ(n, p.countWhiteMoves() + kingSteps);
+    EXPECT_GT(n, 200);
+    for (int i = n; i < static_cast<int>(moves.size()); ++i) {
+        EXPECT_EQ(moves[i], SENTINEL) << "written past the count at " << i;
     }
     EXPECT_EQ(Position::moveToString(moves[0], true), "b3a1");
-    expectKeyedFormAgrees(p);
-    for (int i = 0; i < Position::MAX_GENERATED; ++i) {
+    std::vector<std::int16_t> distinct(moves.begin(), moves.begin() + n);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int i = 0; i < n; ++i) {
         EXPECT_GT(p.getPiece(movecode::from(moves[i])), 0) << i;
         EXPECT_LT(moves[i], 4096) << i;
     }
+    expectKeyedFormAgrees(p);
+}
+
+// In double check among crowded pieces, the king's steps (generated last, after the queens'
+// many moves) are the only legal moves.
+TEST(MovegenTest, KingStepsAfterManyMovesAreKept) {
+    const Position p = boards::real("1Q4Q1/R3Q3/Q1Q4Q/Q4Q2/3Q3R/1Q4Qr/bp1QQn2/kn5K w - -");
+    ASSERT_TRUE(p.attackedWhiteKing());
+    std::array<std::int16_t, Position::MAX_GENERATED> moves{};
+    const int n = legal::legalMoves(p, moves.data());
+    std::sort(moves.begin(), moves.begin() + n);
+    EXPECT_EQ(text(moves.data(), n), "h1g1 h1g2");
 }
 
 // Every node of small pseudo-legal trees (king captures, castling, en passant and promotions
@@ -281,14 +303,14 @@ TEST(MoveOrder, KeyedPrefixEqualsTheWalk) {
         for (unsigned placement = 1; placement < (1u << n); ++placement) {
             SCOPED_TRACE(testing::Message() << n << " entries, keyed bits " << placement);
             std::vector<std::int16_t> list, entries;
-            std::vector<std::uint8_t> keyedAt;
+            std::vector<moveorder::Index> keyedAt;
             for (int i = 0; i < n; ++i) {
                 const bool keyed = (placement >> i & 1) != 0;
                 list.push_back(static_cast<std::int16_t>(
                     moveorder::entryOf(keyed ? 1 + i % 6 : 0, i, 63 - i)));
                 if (!keyed) continue;
                 entries.push_back(list.back());
-                keyedAt.push_back(static_cast<std::uint8_t>(i));
+                keyedAt.push_back(static_cast<moveorder::Index>(i));
             }
             const int m = std::popcount(placement);
             std::vector<std::int16_t> plain = list, jumping = list;

@@ -4,11 +4,15 @@
 // the session ask to stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "board/Legal.h"
 #include "board/Position.h"
 #include "search/Search.h"
 #include "tests/driver/EngineInspector.h"
@@ -123,6 +127,29 @@ TEST(MoveCommand, IllegalMovesChangeNothing) {
         EXPECT_EQ(after.output(), before.output() + "Illegal move: " + c.move + "\n");
         EXPECT_EQ(after.state(), before.state());
         EXPECT_EQ(after.position().dumpObject(), before.position().dumpObject());
+    }
+}
+
+// The position with the most legal moves there are: every one of them is taken from the
+// opponent, the last-generated king and bishop moves (f1e2, g1h2) among them.
+TEST(MoveCommand, EveryMoveOfTheMostCrowdedPositionIsAccepted) {
+    const std::string fen = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
+    std::array<std::int16_t, Position::MAX_GENERATED> moves{};
+    const int n = legal::legalMoves(boards::real(fen), moves.data());
+    ASSERT_EQ(n, 218);
+    std::string input = "xboard\n";
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+        texts.push_back(Position::moveToString(moves[i], true));
+        input += "setboard " + fen + "\n" + texts.back() + "\n";
+    }
+    ASSERT_NE(std::find(texts.begin(), texts.end(), "f1e2"), texts.end());
+    ASSERT_NE(std::find(texts.begin(), texts.end(), "g1h2"), texts.end());
+    const Session session(input);
+    EXPECT_EQ(session.output(), "feature setboard=1\n");
+    const std::string record = session.state().gamePGN;
+    for (const std::string& text : texts) {
+        EXPECT_NE(record.find("1. " + text), std::string::npos) << text;
     }
 }
 

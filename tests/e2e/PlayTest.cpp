@@ -102,6 +102,21 @@ TEST(ConcurrentConsolePlay, TurnLinesInOrderAndAsLogRecords) {
     EXPECT_NE(log.find(record), std::string::npos) << log;
 }
 
+// A king in double check among many pieces: its two steps, generated after every queen's
+// moves, are found and one of them is played, in both modes.
+TEST(ConcurrentCrowdedPlay, KingInDoubleCheckStepsOut) {
+    const std::string setup = "setboard 1Q4Q1/R3Q3/Q1Q4Q/Q4Q2/3Q3R/1Q4Qr/bp1QQn2/kn5K w - - 0 1";
+    for (const bool protocol : {true, false}) {
+        SCOPED_TRACE(protocol ? "protocol" : "console");
+        Process tavrin(TAVRIN_BINARY);
+        if (protocol) handshake(tavrin);
+        send(tavrin, {setup, "time 100", "go"});
+        const std::string reply = replyOf(tavrin);
+        EXPECT_TRUE(reply == "h1g1" || reply == "h1g2") << reply;
+        quit(tavrin);
+    }
+}
+
 struct NoMoveCase {
     const char* name;
     std::string setup;
