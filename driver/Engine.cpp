@@ -208,15 +208,15 @@ void Engine::enterProtocolMode() {
     writeOutput("feature setboard=1\n");
 }
 
-// Logged first, so that whatever a front end has seen is in the log when the termination
-// signal closes it.
+// Logged first, and the termination ends the output before it closes the log, so that whatever
+// a front end has seen is in the log, and nothing is printed that the closed log lacks.
 void Engine::writeOutput(std::string_view text) {
     writeLog({"Output:\n", text});
     Output::write(text);
 }
 
 void Engine::writeLog(std::initializer_list<std::string_view> parts) {
-    const std::lock_guard<std::mutex> guard(logLock);
+    const std::lock_guard<std::mutex> guard(recordLock);
     if (!log.is_open()) return;
     for (const std::string_view part : parts) {
         log.write(part.data(), static_cast<std::streamsize>(part.size()));
@@ -224,11 +224,12 @@ void Engine::writeLog(std::initializer_list<std::string_view> parts) {
 }
 
 void Engine::closeLog() {
-    const std::lock_guard<std::mutex> guard(logLock);
+    const std::lock_guard<std::mutex> guard(recordLock);
     if (log.is_open()) log.close();
 }
 
 void Engine::terminate() {
     Search::stopAll();
+    Output::close();
     closeLog();
 }

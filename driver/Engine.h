@@ -59,8 +59,9 @@ public:
     void stopThinking();
 
     // Ends the session from another thread, as the termination signal does: asks every search
-    // to stop and closes the log with each record written so far whole on disk. Records after
-    // it are dropped, and a later "quit" closes nothing again.
+    // to stop, ends the output and closes the log with each record written so far whole on
+    // disk, once a game file being written is complete. Nothing is printed, logged or saved
+    // after it, and a later "quit" closes nothing again.
     void terminate();
 
 private:
@@ -162,7 +163,9 @@ private:
     std::string gamePGN;
     std::string openingMoves;
     std::ofstream log;
-    std::mutex logLock;  // the main thread writes, the termination closes
+    // What the termination must not cut short, each written whole under it: a log record, a
+    // game file. The main thread writes them, the termination closes the log under it.
+    std::mutex recordLock;
     const Environment environment;
 
     std::istream& in;

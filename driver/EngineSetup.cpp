@@ -4,8 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 #include "board/SetupText.h"
@@ -19,6 +24,17 @@ std::string resultText(const std::string& result) {
     if (result == "draw") return "1/2-1/2";
     if (result == "blackwon") return "0-1";
     return "*";
+}
+
+// Creates or empties the file and writes `text`; none when that succeeded, else what went wrong
+// (the reason when the file could not be opened).
+std::optional<std::string> writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file.is_open()) return ": " + std::generic_category().message(errno);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file) return "";
+    return std::nullopt;
 }
 
 // Today's local date as yyyy.MM.dd.
@@ -59,24 +75,28 @@ void Engine::setboardCmd(const std::string& position, const std::string& sideToM
 }
 
 // A file that cannot be written costs the game nothing: one line on standard error says so.
+// The file is written whole under the record lock, so the termination signal leaves it as it was
+// or complete, and none is begun once the session has ended.
 void Engine::savegameCmd(int round, const std::string& result) {
     const std::string text = resultText(result);
     const std::string name = "game" + std::to_string(round) + ".pgn";
-    std::ofstream file(environment.directory / name,
-                       std::ios::out | std::ios::trunc | std::ios::binary);
-    const bool opened = file.is_open();
-    const int openError = errno;
-    file << "[Event \"Computer chess game\"]\n"
-         << "[Site \"?\"]\n"
-         << "[Date \"" << today() << "\"]\n"
-         << "[Round \"" << round << "\"]\n"
-         << "[White \"" << (computerWhite ? "Tavrin" : "Opponent") << "\"]\n"
-         << "[Black \"" << (computerWhite ? "Opponent" : "Tavrin") << "\"]\n"
-         << "[Result \"" << text << "\"]\n"
-         << gamePGN << (gamePGN.empty() ? "" : " ") << text << '\n';
-    file.close();
-    if (!file) {
-        const std::string reason = opened ? "" : ": " + std::generic_category().message(openError);
-        std::cerr << "Tavrin: cannot write the game file " << name << reason << std::endl;
+    std::ostringstream pgn;
+    pgn << "[Event \"Computer chess game\"]\n"
+        << "[Site \"?\"]\n"
+        << "[Date \"" << today() << "\"]\n"
+        << "[Round \"" << round << "\"]\n"
+        << "[White \"" << (computerWhite ? "Tavrin" : "Opponent") << "\"]\n"
+        << "[Black \"" << (computerWhite ? "Opponent" : "Tavrin") << "\"]\n"
+        << "[Result \"" << text << "\"]\n"
+        << gamePGN << (gamePGN.empty() ? "" : " ") << text << '\n';
+    std::optional<std::string> problem;
+    {
+        const std::lock_guard<std::mutex> guard(recordLock);
+        if (!log.is_open()) return;  // closed by the termination
+        problem = writeFile(environment.directory / name, pgn.str());
+    }
+    // Outside the lock: a stalled standard error must not hold up the termination.
+    if (problem) {
+        std::cerr << "Tavrin: cannot write the game file " << name << *problem << std::endl;
     }
 }
