@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "board/Squares.h"
+
 namespace tables {
 
 struct SquareList {
@@ -38,7 +40,7 @@ constexpr std::array<int, 64> makeColumn() {
 }
 constexpr std::array<int, 64> makeOpposite() {
     std::array<int, 64> t{};
-    for (int s = 0; s < 64; ++s) t[s] = s ^ 56;
+    for (int s = 0; s < 64; ++s) t[s] = sq::mirrored(s);
     return t;
 }
 
@@ -118,9 +120,9 @@ constexpr std::array<int, 768> makeMarlet() {
     std::array<int, 768> t{};
     for (int type = 0; type < 6; ++type) {
         for (int s = 0; s < 64; ++s) {
-            int value = marletWhite[type][(7 - s / 8) * 8 + s % 8];
+            int value = marletWhite[type][sq::mirrored(s)];
             t[type * 128 + s] = value;
-            t[type * 128 + 64 + (s ^ 56)] = value;
+            t[type * 128 + 64 + sq::mirrored(s)] = value;
         }
     }
     return t;
@@ -128,9 +130,9 @@ constexpr std::array<int, 768> makeMarlet() {
 constexpr std::array<int, 128> makeMarletEnding() {
     std::array<int, 128> t{};
     for (int s = 0; s < 64; ++s) {
-        int value = marletEndingWhite[(7 - s / 8) * 8 + s % 8];
+        int value = marletEndingWhite[sq::mirrored(s)];
         t[s] = value;
-        t[64 + (s ^ 56)] = value;
+        t[64 + sq::mirrored(s)] = value;
     }
     return t;
 }
@@ -335,7 +337,7 @@ inline constexpr std::array<std::string_view, 64> bishopOrder = {
 constexpr std::array<RaySet, 64> makeBishopMoves() {
     std::array<RaySet, 64> t{};
     for (int s = 0; s < 64; ++s) {
-        std::string_view order = bishopOrder[(7 - s / 8) * 8 + s % 8];
+        std::string_view order = bishopOrder[sq::mirrored(s)];
         RaySet set{};
         for (std::size_t i = 0; i < order.size(); i += 3) {
             Delta d{order[i] == 'N' ? 1 : -1, order[i + 1] == 'E' ? 1 : -1};

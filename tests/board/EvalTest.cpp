@@ -141,7 +141,7 @@ TEST(Eval, DistanceTables) {
                             2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 3,
                             3, 2, 2, 2, 1, 1, 2, 3, 3, 2, 1, 1, 0, 1, 2, 3, 3, 2, 1, 0};
     for (int i = 0; i < 64; ++i) {
-        int square = (7 - i / 8) * 8 + i % 8;
+        const int square = sq::mirrored(i);
         SCOPED_TRACE(Position::codesOfSquares[square]);
         EXPECT_EQ(Position::fromCentre[square], centre[i]);
         EXPECT_EQ(Position::fromCorner[square], corner[i]);

@@ -218,10 +218,10 @@ TEST(InvertPosition, MirrorsBoardAndSwapsColours) {
     EXPECT_EQ(p.blackMaterial, original.whiteMaterial);
     // Each list keeps its order, mirrored: Black's order becomes White's.
     std::vector<int> mirrored;
-    for (int s : blackList(original)) mirrored.push_back(s ^ 56);
+    for (int s : blackList(original)) mirrored.push_back(sq::mirrored(s));
     EXPECT_EQ(whiteList(p), mirrored);
     mirrored.clear();
-    for (int s : whiteList(original)) mirrored.push_back(s ^ 56);
+    for (int s : whiteList(original)) mirrored.push_back(sq::mirrored(s));
     EXPECT_EQ(blackList(p), mirrored);
     EXPECT_EQ(p.inconsistency(), "");
 }
