@@ -31,6 +31,23 @@ constexpr int fromName(std::string_view name) {
     return (name[0] - 'a') + 8 * (name[1] - '1');
 }
 
+namespace detail {
+// The squares' names, two letters each in index order: file letter, then rank digit.
+inline constexpr std::array<char, 128> NAME_LETTERS = [] {
+    std::array<char, 128> letters{};
+    for (int s = 0; s < 64; ++s) {
+        letters[2 * s] = static_cast<char>('a' + s % 8);
+        letters[2 * s + 1] = static_cast<char>('1' + s / 8);
+    }
+    return letters;
+}();
+}  // namespace detail
+
+// 28 as "e4"; the text lives as long as the program.
+constexpr std::string_view name(int square) {
+    return {detail::NAME_LETTERS.data() + 2 * square, 2};
+}
+
 // The same square seen from the other side of the board: a1 and a8 change places.
 constexpr int mirrored(int square) { return square ^ 56; }
 
@@ -39,6 +56,13 @@ inline constexpr int PAWN_TAKES_WEST = 7;
 inline constexpr int PAWN_TAKES_EAST = 9;
 
 static_assert(fromName("a1") == A1 && fromName("e4") == E4 && fromName("h8") == H8);
+static_assert(name(A1) == "a1" && name(E4) == "e4" && name(H8) == "h8");
+static_assert([] {
+    for (int s = A1; s <= H8; ++s) {
+        if (fromName(name(s)) != s) return false;
+    }
+    return true;
+}());
 static_assert(fromName("e9") == -1 && fromName("i1") == -1 && fromName("e") == -1);
 static_assert(mirrored(E1) == E8 && mirrored(mirrored(C3)) == C3);
 static_assert(E4 + PAWN_TAKES_WEST == D5 && E4 + PAWN_TAKES_EAST == F5);

@@ -48,11 +48,13 @@ inline constexpr std::array<int, 64> row = makeRow();
 inline constexpr std::array<int, 64> column = makeColumn();
 inline constexpr std::array<int, 64> opposite = makeOpposite();
 
-inline constexpr std::array<std::string_view, 64> codesOfSquares = {
-    "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "a2", "b2", "c2", "d2", "e2", "f2", "g2", "h2",
-    "a3", "b3", "c3", "d3", "e3", "f3", "g3", "h3", "a4", "b4", "c4", "d4", "e4", "f4", "g4", "h4",
-    "a5", "b5", "c5", "d5", "e5", "f5", "g5", "h5", "a6", "b6", "c6", "d6", "e6", "f6", "g6", "h6",
-    "a7", "b7", "c7", "d7", "e7", "f7", "g7", "h7", "a8", "b8", "c8", "d8", "e8", "f8", "g8", "h8"};
+constexpr std::array<std::string_view, 64> makeCodesOfSquares() {
+    std::array<std::string_view, 64> t{};
+    for (int s = 0; s < 64; ++s) t[s] = sq::name(s);
+    return t;
+}
+
+inline constexpr std::array<std::string_view, 64> codesOfSquares = makeCodesOfSquares();
 
 inline constexpr std::string_view lettersOfPieces = " PNBRQK";
 inline constexpr std::array<int, 7> pieceValue = {0, 100, 300, 310, 500, 900, 20000};
