@@ -15,6 +15,7 @@ using boards::square;
 using checks::blackList;
 using checks::range;
 using checks::whiteList;
+using movecode::of;
 
 std::int16_t move(const char* from, const char* to) {
     return Position::createMove(square(from), square(to));
@@ -34,19 +35,20 @@ void expectOccupants(const Position& p, const std::vector<Occupant>& occupants) 
 TEST(MakeMove, DoubleStepThenTurnOver) {
     Position p;
     p.initPosition();
-    p.makeMove(796, Position::NO_PROMOTION);  // e2e4
-    EXPECT_EQ(p.pawnToCapture, 28);
-    std::vector<int> white = range(0, 11);
-    white.insert(white.end(), {15, 13, 14, 28});
+    p.makeMove(of(sq::E2, sq::E4), Position::NO_PROMOTION);
+    EXPECT_EQ(p.pawnToCapture, sq::E4);
+    std::vector<int> white = range(sq::A1, sq::D2);
+    white.insert(white.end(), {sq::H2, sq::F2, sq::G2, sq::E4});
     EXPECT_EQ(whiteList(p), white);
 
     p.invertPosition();
-    EXPECT_EQ(whiteList(p), range(0, 15));
-    EXPECT_EQ(blackList(p),
-              (std::vector<int>{56, 57, 58, 59, 60, 61, 62, 63, 48, 49, 50, 51, 55, 53, 54, 36}));
-    EXPECT_EQ(p.pawnToCapture, 36);
-    EXPECT_EQ(p.getPiece(36), Position::BLACK_PAWN);
-    EXPECT_EQ(p.getPiece(28), Position::EMPTY_SQUARE);
+    EXPECT_EQ(whiteList(p), range(sq::A1, sq::H2));
+    std::vector<int> black = range(sq::A8, sq::H8);
+    black.insert(black.end(), {sq::A7, sq::B7, sq::C7, sq::D7, sq::H7, sq::F7, sq::G7, sq::E5});
+    EXPECT_EQ(blackList(p), black);
+    EXPECT_EQ(p.pawnToCapture, sq::E5);
+    EXPECT_EQ(p.getPiece(sq::E5), Position::BLACK_PAWN);
+    EXPECT_EQ(p.getPiece(sq::E4), Position::EMPTY_SQUARE);
     EXPECT_EQ(p.inconsistency(), "");
 }
 
@@ -109,13 +111,13 @@ TEST(MakeMove, CastlingListOrder) {
     p.setBoard(true, false, false, false, -1);
     p.setPiece(square("e1"), P::WHITE_KING);
     p.setPiece(square("h1"), P::WHITE_ROOK);
-    p.makeMove(262, P::NO_PROMOTION);
-    EXPECT_EQ(whiteList(p), (std::vector<int>{6, 5}));
+    p.makeMove(of(sq::E1, sq::G1), P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(p), (std::vector<int>{sq::G1, sq::F1}));
     EXPECT_EQ(p.whiteMaterial, 20500);
 
     Position q = boards::real("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");  // white: a1, e1, h1
-    q.makeMove(258, P::NO_PROMOTION);
-    EXPECT_EQ(whiteList(q), (std::vector<int>{2, 7, 3}));
+    q.makeMove(of(sq::E1, sq::C1), P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(q), (std::vector<int>{sq::C1, sq::H1, sq::D1}));
 }
 
 // A set-up may grant castling to a side that already has 16 pieces and no rook on h1: there
@@ -123,7 +125,7 @@ TEST(MakeMove, CastlingListOrder) {
 TEST(MakeMove, CastlingWithoutRookOnFullSideKeepsLists) {
     Position p = boards::real("4k3/8/8/8/PPPPPPPP/NNBB4/RR6/3QK3 w K -");
     ASSERT_EQ(p.numberOfWhitePieces, 16);
-    p.makeMove(262, P::NO_PROMOTION);
+    p.makeMove(of(sq::E1, sq::G1), P::NO_PROMOTION);
     EXPECT_EQ(p.getPiece(square("g1")), P::WHITE_KING);
     EXPECT_EQ(p.getPiece(square("e1")), P::EMPTY_SQUARE);
     EXPECT_EQ(p.numberOfWhitePieces, 16);
@@ -145,7 +147,7 @@ struct PawnCase {
 // clang-format off
 const std::vector<PawnCase> pawnCases = {
     {"DoubleStep", boards::START.c_str(), "e2", "e4", P::NO_PROMOTION,
-     {{"e4", P::WHITE_PAWN}, {"e3", 0}}, 0, 0, 28},
+     {{"e4", P::WHITE_PAWN}, {"e3", 0}}, 0, 0, sq::E4},
     {"SingleStepEndsEnPassantRight", "4k3/8/8/3pP3/8/8/4P3/4K3 w - d6", "e2", "e3",
      P::NO_PROMOTION, {{"e3", P::WHITE_PAWN}, {"d5", P::BLACK_PAWN}}, 0, 0, -1},
     {"KnightMoveEndsEnPassantRight", "4k3/8/8/3pP3/8/8/8/4K1N1 w - d6", "g1", "f3",
@@ -185,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PawnMoveTest, testing::ValuesIn(pawnCases),
 
 TEST(MakeMove, EnPassantListOrder) {
     Position p = boards::real("4k3/8/8/3pP3/8/8/8/4K3 w - d6");  // white: e5, e1; black: e8, d5
-    p.makeMove(2347, P::NO_PROMOTION);
-    EXPECT_EQ(whiteList(p), (std::vector<int>{4, 43}));
-    EXPECT_EQ(blackList(p), (std::vector<int>{60}));
+    p.makeMove(of(sq::E5, sq::D6), P::NO_PROMOTION);
+    EXPECT_EQ(whiteList(p), (std::vector<int>{sq::E1, sq::D6}));
+    EXPECT_EQ(blackList(p), (std::vector<int>{sq::E8}));
 }
 
 // The driver makes the opponent's moves unchecked; the lists and material must still hold.
@@ -258,11 +260,20 @@ struct TextCase {
 
 TEST(MoveToString, Cases) {
     const std::vector<TextCase> cases = {
-        {796, true, "e2e4"},   {796, false, "e7e5"},    {262, false, "e8g8"},
-        {0, true, "a1a1"},     {0, false, "a8a8"},      {4095, true, "h8h8"},
-        {4095, false, "h1h1"}, {-1, true, "checkmate"}, {-2, false, "stalemate"},
-        {-3, true, "TT"},      {-3, false, "TT"},       {-4, true, "NM"},
-        {-5, false, "REP"},    {3519, true, "g7h8"},
+        {of(sq::E2, sq::E4), true, "e2e4"},
+        {of(sq::E2, sq::E4), false, "e7e5"},
+        {of(sq::E1, sq::G1), false, "e8g8"},
+        {0, true, "a1a1"},
+        {0, false, "a8a8"},
+        {of(sq::H8, sq::H8), true, "h8h8"},
+        {of(sq::H8, sq::H8), false, "h1h1"},
+        {movecode::CHECKMATE, true, "checkmate"},
+        {movecode::STALEMATE, false, "stalemate"},
+        {movecode::TT_MOVE, true, "TT"},
+        {movecode::TT_MOVE, false, "TT"},
+        {movecode::NULL_MOVE, true, "NM"},
+        {movecode::REP, false, "REP"},
+        {of(sq::G7, sq::H8), true, "g7h8"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.move) + (c.moveOfWhite ? " white" : " black"));
@@ -271,8 +282,9 @@ TEST(MoveToString, Cases) {
 }
 
 TEST(MoveCode, CreateAndKingCaptureTest) {
-    EXPECT_EQ(Position::createMove(12, 28), 796);
-    EXPECT_EQ(Position::createMove(63, 63), 4095);
+    // The layout is fixed, from-square x 64 + to-square, so here the codes stand as numbers.
+    EXPECT_EQ(Position::createMove(sq::E2, sq::E4), 796);
+    EXPECT_EQ(Position::createMove(sq::H8, sq::H8), 4095);
     const Position p = boards::real("4k3/8/8/8/8/8/8/R3K3 w - -");
     EXPECT_TRUE(p.isBlackKingBeingCaptured(move("a1", "e8")));
     EXPECT_FALSE(p.isBlackKingBeingCaptured(move("a1", "a8")));

@@ -107,7 +107,7 @@ TEST(PawnsLookup, ScoreComesFromTheReadThatMatched) {
 
 // The program's cache is never emptied; these four codes stay in it for the rest of the process.
 TEST(PawnsLookup, ProgramTableSlotsCodesByItsSize) {
-    constexpr int PROGRAM_SIZE = 2285713;
+    constexpr int PROGRAM_SIZE = Position::MAX_HASH_SIZE;
     Pawns& pawns = Position::pawns;
     const int h = 1000003;
     pawns.Store(h, 11);

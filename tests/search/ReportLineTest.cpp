@@ -13,6 +13,9 @@
 namespace {
 
 using A = SearchTestAccess;
+using movecode::of;
+
+constexpr std::int16_t E2E4 = of(sq::E2, sq::E4);
 
 struct LineCase {
     const char* name;
@@ -25,7 +28,7 @@ struct LineCase {
 };
 
 // e2e4, then Black's e7e5 as made on the turned-over board (e2e4 again), g1f3, b8c6 (b1c3).
-const std::vector<std::int16_t> OPENING = {796, 796, 405, 82, 0};
+const std::vector<std::int16_t> OPENING = {E2E4, E2E4, of(sq::G1, sq::F3), of(sq::B1, sq::C3), 0};
 
 class ReportLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -51,21 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
          "4 -150 123 5120 T:1 (-30000, 30000)"},
         {"ConsoleKeepsMilliseconds", false, true, -150, 1239, {0},
          "Thread: 1 (-30000, 30000), depth: 4, eval: -150, time: 1239ms, nodes: 5120, pv:"},
-        {"EnginePlaysBlack", true, false, 0, 0, {796, 796, 0},
+        {"EnginePlaysBlack", true, false, 0, 0, {E2E4, E2E4, 0},
          "4 0 0 5120 T:1 (-30000, 30000) e7e5 e2e4"},
-        {"Checkmate", false, true, 20098, 0, {251, Search::CHECKMATE},
+        {"Checkmate", false, true, 20098, 0, {of(sq::D1, sq::D8), Search::CHECKMATE},
          "Thread: 1 (-30000, 30000), depth: 4, eval: 20098, time: 0ms, nodes: 5120, "
          "pv: d1d8 checkmate"},
         {"MatedAtTheRoot", false, true, -20100, 0, {Search::CHECKMATE},
          "Thread: 1 (-30000, 30000), depth: 4, eval: -20100, time: 0ms, nodes: 5120, "
          "pv: checkmate"},
-        {"Stalemate", true, true, 0, 0, {3389, Search::STALEMATE},
+        {"Stalemate", true, true, 0, 0, {of(sq::E7, sq::F8), Search::STALEMATE},
          "4 0 0 5120 T:1 (-30000, 30000) e7f8 stalemate"},
-        {"TableCut", true, true, 8, 0, {796, 796, Search::TT_MOVE},
+        {"TableCut", true, true, 8, 0, {E2E4, E2E4, Search::TT_MOVE},
          "4 8 0 5120 T:1 (-30000, 30000) e2e4 e7e5 TT"},
-        {"NullMove", true, false, 8, 0, {796, Search::NULL_MOVE},
+        {"NullMove", true, false, 8, 0, {E2E4, Search::NULL_MOVE},
          "4 8 0 5120 T:1 (-30000, 30000) e7e5 NM"},
-        {"Repetition", true, true, 0, 0, {405, Search::REP},
+        {"Repetition", true, true, 0, 0, {of(sq::G1, sq::F3), Search::REP},
          "4 0 0 5120 T:1 (-30000, 30000) g1f3 REP"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -74,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReportLineEdges, RowWithoutEndPrintsAllItsMoves) {
     Position p;
     auto s = Search::create(p, -30000, 30000, 4, "1", 0, true, true, true);
-    A::pv(*s, 0).fill(796);
+    A::pv(*s, 0).fill(E2E4);
     std::string line = A::reportLine(*s, 0, 0);
     // Six blanks before the moves ("4 0 0 0 T:1 (-30000, 30000)"), one before each move.
     EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 6 + Search::MAX_NUMBER_OF_MOVES);

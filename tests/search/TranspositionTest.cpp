@@ -14,7 +14,8 @@ namespace {
 
 using T = Transposition;
 constexpr int SIZE = 1009;
-constexpr std::int16_t E2E4 = 796;
+constexpr std::int16_t E2E4 = movecode::of(sq::E2, sq::E4);
+constexpr std::int16_t LARGEST_MOVE = movecode::of(sq::H8, sq::H8);
 
 TEST(Transposition, NewAndClearedTablesMissEveryCode) {
     T table(SIZE);
@@ -41,13 +42,13 @@ TEST(Transposition, StoredEntryReadsBackWhole) {
     EXPECT_EQ(table.getFlag(index), T::EXACT_VALUE);
     EXPECT_EQ(table.getBestMove(index), E2E4);
 
-    // Mate scores and negative values keep their sign.
-    table.Store(h + 1, 9, -20098, T::UPPER_BOUND, 4095);
+    // Mate scores and negative values keep their sign; the largest move code keeps its 12 bits.
+    table.Store(h + 1, 9, -20098, T::UPPER_BOUND, LARGEST_MOVE);
     T::Entry entry = table.lookup(h + 1);
     EXPECT_EQ(entry.merit, -20098);
     EXPECT_EQ(entry.height, 9);
     EXPECT_EQ(entry.flag, T::UPPER_BOUND);
-    EXPECT_EQ(entry.bestMove, 4095);
+    EXPECT_EQ(entry.bestMove, LARGEST_MOVE);
 }
 
 struct Replacement {
@@ -169,7 +170,7 @@ TEST(Transposition, GettersOfTheLastReadSlotKeepThatRead) {
 }
 
 TEST(Transposition, ProgramTableSlotsCodesByItsSize) {
-    constexpr int PROGRAM_SIZE = 9599999;
+    constexpr int PROGRAM_SIZE = Search::MAX_TT_SIZE;
     T& table = Search::tt;
     Search::clearTT();
     const int h = 4321;
@@ -320,7 +321,9 @@ TEST(GameHistoryConcurrent, ReadersNeverSeeCodesOutsideTheHistory) {
         }
     });
     for (int round = 0; round < 300; ++round) {
-        for (int code = 0; code < 1200; ++code) Search::storeHashCode(code);
+        for (int code = 0; code < Search::NUMBER_OF_ELEMENTS + 200; ++code) {
+            Search::storeHashCode(code);
+        }
         Search::resetNumberOfElements();
     }
     done.store(true);
