@@ -1,5 +1,5 @@
 // Legality is the generator's pseudo-legal list filtered by the king-attack test after the
-// move, the same test that the search applies to its own moves.
+// move; the search's stalemate test asks the same question through anyLegal.
 #include "board/Legal.h"
 
 #include <algorithm>
@@ -64,6 +64,11 @@ int legalMoves(const Position& p, std::int16_t* moves) {
         if (keepsKingSafe(p, moves[i])) moves[kept++] = moves[i];
     }
     return kept;
+}
+
+bool anyLegal(const Position& p, const std::int16_t* moves, int n) {
+    return std::any_of(moves, moves + n,
+                       [&p](std::int16_t move) { return keepsKingSafe(p, move); });
 }
 
 }  // namespace legal

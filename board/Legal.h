@@ -28,4 +28,8 @@ bool promotes(const Position& p, std::int16_t move);
 // The legal moves in the generator's order; `moves` holds at least MAX_GENERATED entries.
 int legalMoves(const Position& p, std::int16_t* moves);
 
+// Some move of the first `n` of a generated list keeps the mover's king safe: what tells a
+// stalemate from a node whose moves were all searched and all lost.
+bool anyLegal(const Position& p, const std::int16_t* moves, int n);
+
 }  // namespace legal

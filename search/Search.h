@@ -103,7 +103,6 @@ private:
     bool isRepetition(std::int16_t move);
     int leafScore(int alpha, int beta, int depth);
     void moveToFront(int numberOfMoves, int depth, std::int16_t move);
-    bool anyLegalMove(int numberOfMoves, int depth);
     void takeLine(int depth, std::int16_t move);
 
     int Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed);

@@ -3,6 +3,7 @@
 // quiescence search at the leaves. It writes the triangular principal-variation rows.
 #include <algorithm>
 
+#include "board/Legal.h"
 #include "search/Search.h"
 
 // A row is read only up to its first entry that is not a move (0 or a PV marker): that entry
@@ -56,16 +57,6 @@ void Search::moveToFront(int numberOfMoves, int depth, std::int16_t move) {
     auto found = std::find(list.begin(), list.begin() + numberOfMoves, move);
     if (found == list.begin() || found == list.begin() + numberOfMoves) return;
     std::rotate(list.begin(), found, found + 1);
-}
-
-bool Search::anyLegalMove(int numberOfMoves, int depth) {
-    Position& next = ps[depth + 1];
-    for (int i = 0; i < numberOfMoves; ++i) {
-        next.copyPosition(ps[depth]);
-        next.makeMove(moves[depth][i], Position::WHITE_QUEEN);
-        if (!next.attackedWhiteKing()) return true;
-    }
-    return false;
 }
 
 int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMoveAllowed) {
@@ -172,7 +163,7 @@ int Search::FAlphaBeta(int alpha, int beta, int maxDepth, int depth, bool nullMo
         if (inCheck) {
             if (pv[depth][1] == 0) pv[depth][0] = CHECKMATE;
         } else {
-            if (anyLegalMove(numberOfMoves, depth)) return merit;
+            if (legal::anyLegal(here, list.data(), numberOfMoves)) return merit;
             pv[depth][0] = STALEMATE;
             merit = 0;
         }

@@ -3,6 +3,7 @@
 // the mate and stalemate ends that this brings.
 #include <algorithm>
 
+#include "board/Legal.h"
 #include "search/Search.h"
 
 namespace {
@@ -97,7 +98,7 @@ int Search::Quiescent(int alpha, int beta, int depth, bool nullMoveAllowed) {
         if (pv[depth][1] == 0) pv[depth][0] = CHECKMATE;
         return merit;
     }
-    if (anyLegalMove(numberOfMoves, depth)) return merit;
+    if (legal::anyLegal(here, list.data(), numberOfMoves)) return merit;
     pv[depth][0] = STALEMATE;
     return 0;
 }

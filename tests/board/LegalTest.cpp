@@ -120,3 +120,33 @@ TEST(LegalMoves, ListHoldsTheLegalMovesInTheGeneratorsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stalemate test's question: is any of the first n moves of a generated list legal.
+TEST(LegalMoves, AnyLegalAnswersForTheFirstMovesOfTheList) {
+    const std::string pinnedBishop = "4k3/4r3/8/8/8/8/4B3/4K3 w - -";
+    for (const std::string& setup : {std::string("k7/8/8/8/8/8/5PPP/r5K1 w - -"),  // mated
+                                     std::string("k7/8/8/8/8/8/5q2/7K w - -"),     // stalemated
+                                     boards::START, pinnedBishop}) {
+        SCOPED_TRACE(setup);
+        const Position p = boards::toMove(setup);
+        std::array<std::int16_t, Position::MAX_GENERATED> moves{}, legalOnes{};
+        const int n = p.generateMoves(moves.data(), false);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(legal::anyLegal(p, moves.data(), n), legal::legalMoves(p, legalOnes.data()) > 0);
+    }
+    // The pinned bishop's moves stand first and none is legal; the king's move after them is.
+    const Position p = boards::toMove(pinnedBishop);
+    std::array<std::int16_t, Position::MAX_GENERATED> moves{};
+    const int n = p.generateMoves(moves.data(), false);
+    int bishopMoves = 0;
+    while (bishopMoves < n && movecode::from(moves[bishopMoves]) == sq::E2) ++bishopMoves;
+    ASSERT_GT(bishopMoves, 0);
+    ASSERT_LT(bishopMoves, n);
+    EXPECT_FALSE(legal::anyLegal(p, moves.data(), 0));
+    EXPECT_FALSE(legal::anyLegal(p, moves.data(), bishopMoves));
+    EXPECT_TRUE(legal::anyLegal(p, moves.data(), bishopMoves + 1));
+}
+
+}  // namespace
