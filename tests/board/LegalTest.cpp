@@ -119,10 +119,6 @@ TEST(LegalMoves, ListHoldsTheLegalMovesInTheGeneratorsOrder) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The stalemate test's question: is any of the first n moves of a generated list legal.
 TEST(LegalMoves, AnyLegalAnswersForTheFirstMovesOfTheList) {
     const std::string pinnedBishop = "4k3/4r3/8/8/8/8/4B3/4K3 w - -";
