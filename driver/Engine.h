@@ -91,7 +91,7 @@ private:
     void badCommand(const Items& command, int numberOfItems);
     void enterProtocolMode();
     void writeOutput(std::string_view text);
-    // One record, its parts written one after the other under the log's lock.
+    // One record, its parts written one after the other under the record lock.
     void writeLog(std::initializer_list<std::string_view> parts);
     void closeLog();
 
