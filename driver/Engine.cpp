@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "driver/Book.h"
@@ -31,6 +34,16 @@ std::string joined(const Engine::Items& command, int numberOfItems) {
         line += command[i];
     }
     return line;
+}
+
+// Tried again and again rather than a timed lock, whose wait ThreadSanitizer cannot follow here.
+bool lockWithin(std::mutex& lock, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // The platform setting "number_of_processors"; a value that is no integer counts as unset.
@@ -231,5 +244,7 @@ void Engine::closeLog() {
 void Engine::terminate() {
     Search::stopAll();
     Output::close();
+    ended.store(true);
+    if (lockWithin(gameFileLock, GAME_FILE_WAIT)) gameFileLock.unlock();
     closeLog();
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,9 +62,12 @@ public:
 
     // Ends the session from another thread, as the termination signal does: asks every search
     // to stop, ends the output and closes the log with each record written so far whole on
-    // disk, once a game file being written is complete. Nothing is printed, logged or saved
-    // after it, and a later "quit" closes nothing again.
+    // disk, once a game file being written is complete or GAME_FILE_WAIT has passed. Nothing is
+    // printed, logged or saved after it, and a later "quit" closes nothing again.
     void terminate();
+    // How long the termination waits for a game file being written: a named pipe without a
+    // reader, or a stalled file system, may never let the write end.
+    static constexpr std::chrono::milliseconds GAME_FILE_WAIT{500};
 
 private:
     friend class EngineInspector;  // tests read the game and clock state
@@ -163,9 +168,13 @@ private:
     std::string gamePGN;
     std::string openingMoves;
     std::ofstream log;
-    // What the termination must not cut short, each written whole under it: a log record, a
-    // game file. The main thread writes them, the termination closes the log under it.
+    // A log record is written whole under it by the main thread; the termination closes the log
+    // under it.
     std::mutex recordLock;
+    // A game file is written whole under it, and none is begun once `ended` is set; a lock of
+    // its own, so that a write that never ends keeps the termination from nothing but the file.
+    std::mutex gameFileLock;
+    std::atomic<bool> ended{false};
     const Environment environment;
 
     std::istream& in;

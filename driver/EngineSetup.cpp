@@ -75,8 +75,9 @@ void Engine::setboardCmd(const std::string& position, const std::string& sideToM
 }
 
 // A file that cannot be written costs the game nothing: one line on standard error says so.
-// The file is written whole under the record lock, so the termination signal leaves it as it was
-// or complete, and none is begun once the session has ended.
+// The file is written whole under the game-file lock, so the termination signal leaves it as it
+// was or complete unless the write outlasts the termination's wait, and none is begun once the
+// session has ended.
 void Engine::savegameCmd(int round, const std::string& result) {
     const std::string text = resultText(result);
     const std::string name = "game" + std::to_string(round) + ".pgn";
@@ -91,8 +92,8 @@ void Engine::savegameCmd(int round, const std::string& result) {
         << gamePGN << (gamePGN.empty() ? "" : " ") << text << '\n';
     std::optional<std::string> problem;
     {
-        const std::lock_guard<std::mutex> guard(recordLock);
-        if (!log.is_open()) return;  // closed by the termination
+        const std::lock_guard<std::mutex> guard(gameFileLock);
+        if (ended.load()) return;
         problem = writeFile(environment.directory / name, pgn.str());
     }
     // Outside the lock: a stalled standard error must not hold up the termination.

@@ -1,9 +1,10 @@
 // The process entry point: a log that cannot be created ends the program before any input is
 // read, with the reason on standard error and a failure status; after the command loop every
 // search thread still running is asked to stop and waited for. The termination signal ends the
-// program as "quit" does, from a thread of its own.
+// program as "quit" does, from a thread of its own, and within TERMINATION_BOUND.
 #include "driver/Tavrin.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -22,6 +23,11 @@
 #include "search/Search.h"
 
 namespace {
+// From the signal to the end of the process, whatever a write to a stalled file system or pipe
+// holds up; the game file's own wait is shorter, so that the log is still closed after it.
+constexpr auto TERMINATION_BOUND = std::chrono::milliseconds(900);
+static_assert(Engine::GAME_FILE_WAIT < TERMINATION_BOUND);
+
 // The engine that the termination signal ends, while there is one.
 std::mutex engineLock;
 Engine* running = nullptr;
@@ -29,6 +35,18 @@ Engine* running = nullptr;
 void setRunning(Engine* engine) {
     const std::lock_guard<std::mutex> guard(engineLock);
     running = engine;
+}
+
+// Ends the process once the bound has passed, from a thread of its own; without one the
+// termination is not bounded, but still happens.
+void endWithin(std::chrono::milliseconds bound) {
+    try {
+        std::thread([bound] {
+            std::this_thread::sleep_for(bound);
+            std::_Exit(0);
+        }).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 #if defined(__unix__)
@@ -46,6 +64,7 @@ void watchTermination() {
         std::thread([set] {
             int received = 0;
             sigwait(&set, &received);
+            endWithin(TERMINATION_BOUND);
             {
                 const std::lock_guard<std::mutex> guard(engineLock);
                 if (running != nullptr) running->terminate();

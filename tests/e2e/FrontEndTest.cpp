@@ -1,13 +1,19 @@
 // What a real front end does to the program: the termination signal while it thinks, ponders,
-// saves a game or reads "quit", which must end it as "quit" does, with a complete log, no
-// line printed that the log lacks and no game file cut short.
+// saves a game, reads "quit" or is stuck in a write, which must end it as "quit" does, with a
+// complete log, no line printed that the log lacks and no game file cut short, and in a bounded
+// time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +131,79 @@ TEST(ConcurrentTerminationInASave, LeavesNoGameFileCutShort) {
         EXPECT_TRUE(pgn.ends_with("[Result \"1/2-1/2\"]\n1. e2e4 e7e5 1/2-1/2\n")) << pgn;
         EXPECT_EQ(std::count(pgn.begin(), pgn.end(), '\n'), 8) << pgn;
     }
+}
+
+// The signal ends the program within a second whatever write holds the main thread up; the
+// time it took when it does.
+std::optional<std::chrono::milliseconds> endOnSignal(Process& tavrin) {
+    const auto start = std::chrono::steady_clock::now();
+    tavrin.signal(SIGTERM);
+    const std::optional<int> status = tavrin.waitForExit(ANSWER);
+    if (status != 0) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+constexpr auto SIGNAL_BOUND = 1000ms;
+
+// A game file that is a named pipe nobody reads: the write never begins. The log is still
+// closed whole, and nothing but the log and the pipe is left in the folder.
+TEST(ConcurrentTerminationInAStalledWrite, GameFileWithoutReaderHoldsItUpNoLonger) {
+    Process tavrin(TAVRIN_BINARY, [](const std::filesystem::path& work) {
+        ASSERT_EQ(mkfifo((work / "game1.pgn").c_str(), 0644), 0);
+    });
+    for (const char* line : {"xboard", "new", "display", "savegame 1 draw"}) {
+        ASSERT_TRUE(tavrin.writeLine(line));
+    }
+    std::optional<std::string> line;
+    while ((line = tavrin.readLine(ANSWER)) && !line->starts_with("Eval: ")) {
+    }
+    ASSERT_TRUE(line.has_value()) << "no board picture";
+    std::this_thread::sleep_for(200ms);  // into the open of the pipe
+    const auto took = endOnSignal(tavrin);
+    ASSERT_TRUE(took.has_value()) << tavrin.errorText();
+    EXPECT_LT(*took, SIGNAL_BOUND);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(tavrin.workingDirectory())) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"Tavrin.log", "game1.pgn"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(tavrin.workingDirectory() / "game1.pgn"));
+    const std::string log = tavrin.readFile("Tavrin.log");
+    EXPECT_TRUE(log.starts_with(
+        "Input:\nxboard\nOutput:\nfeature setboard=1\nInput:\nnew\nInput:\ndisplay\n"))
+        << log;
+    EXPECT_TRUE(log.ends_with("Input:\nsavegame 1 draw\n")) << log;
+}
+
+// A log that stops being read, as a stalled file system stops taking writes: the main thread
+// blocks in a log record, and the log cannot be closed.
+TEST(ConcurrentTerminationInAStalledWrite, LogNeverReadHoldsItUpNoLonger) {
+    int reader = -1;
+    Process tavrin(TAVRIN_BINARY, [&reader](const std::filesystem::path& work) {
+        const std::filesystem::path log = work / "Tavrin.log";
+        ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+        reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
+    ASSERT_GE(reader, 0);
+    // More input than the log pipe and the log's buffer take, less than the input pipe keeps.
+    std::string lines = "xboard\n";
+    for (int i = 0; i < 1100; ++i) lines += "unknown" + std::string(92, 'x') + "\n";
+    ASSERT_TRUE(tavrin.write(lines));
+    // The pipe holds less than its capacity when it stops taking writes (partly filled pages),
+    // so it counts as full once what it holds has not grown for a while.
+    int held = 0;
+    int before = -1;
+    for (const auto deadline = std::chrono::steady_clock::now() + ANSWER;
+         held != before && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(300ms)) {
+        before = held;
+        ioctl(reader, FIONREAD, &held);
+    }
+    ASSERT_GT(held, fcntl(reader, F_GETPIPE_SZ) / 2) << "the log pipe never filled";
+    const auto took = endOnSignal(tavrin);
+    close(reader);
+    ASSERT_TRUE(took.has_value()) << tavrin.errorText();
+    EXPECT_LT(*took, SIGNAL_BOUND);
 }
 
 // xboard sends the signal right after "quit". Whichever the program meets first, the log holds
