@@ -13,7 +13,7 @@ Pawns Position::pawns(Position::MAX_HASH_SIZE);
 
 namespace {
 // Drops `square` from a list: the last valid entry fills its slot.
-void removeFromList(std::array<int, 16>& list, int& count, int square) {
+void removeFromList(std::array<int, Position::MAX_PIECES>& list, int& count, int square) {
     for (int i = 0; i < count; ++i) {
         if (list[i] == square) {
             list[i] = list[count - 1];
@@ -99,9 +99,10 @@ void Position::setBoard(bool whiteShort, bool whiteLong, bool blackShort, bool b
 
 namespace {
 // The first `count` entries of `from`; the stale entries of `to` past it stay as they are. A
-// select over all sixteen lets the compiler copy whole vectors instead of looping on the count.
-void copyList(std::array<int, 16>& to, const std::array<int, 16>& from, int count) {
-    for (int i = 0; i < 16; ++i) to[i] = i < count ? from[i] : to[i];
+// select over every entry lets the compiler copy whole vectors instead of looping on the count.
+void copyList(std::array<int, Position::MAX_PIECES>& to,
+              const std::array<int, Position::MAX_PIECES>& from, int count) {
+    for (int i = 0; i < Position::MAX_PIECES; ++i) to[i] = i < count ? from[i] : to[i];
 }
 }  // namespace
 
@@ -134,9 +135,12 @@ std::string named(int square) { return std::string(tables::codesOfSquares[square
 
 // One side's list against the board: `onBoard` holds the squares of its pieces, `occupancy`
 // the word kept beside the board.
-std::string sideInconsistency(const std::string& list, const std::array<int, 16>& entries,
-                              int count, bitboards::Bits onBoard, bitboards::Bits occupancy) {
-    if (count < 0 || count > 16) return list + " has " + std::to_string(count) + " entries";
+std::string sideInconsistency(const std::string& list,
+                              const std::array<int, Position::MAX_PIECES>& entries, int count,
+                              bitboards::Bits onBoard, bitboards::Bits occupancy) {
+    if (count < 0 || count > Position::MAX_PIECES) {
+        return list + " has " + std::to_string(count) + " entries";
+    }
     bitboards::Bits listed = 0;
     for (int i = 0; i < count; ++i) {
         const int square = entries[i];

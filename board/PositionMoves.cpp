@@ -30,11 +30,11 @@ struct Mover final {
     bool& enemyLong() const { return SIDE > 0 ? p.blackLongCastle : p.whiteLongCastle; }
 
     // Castling trusts the right, so a set-up that grants it without the rook gets a rook from
-    // nowhere; a side that already has 16 pieces has no room for it and castles with the king
+    // nowhere; a side whose piece list is full has no room for it and castles with the king
     // alone.
     void putCastlingRook(int square) const {
         const int ownPieces = SIDE > 0 ? p.numberOfWhitePieces : p.numberOfBlackPieces;
-        if (p.chessboard[square] * SIDE > 0 || ownPieces < 16) {
+        if (p.chessboard[square] * SIDE > 0 || ownPieces < Position::MAX_PIECES) {
             p.setPiece(square, own(Position::WHITE_ROOK));
         }
     }
@@ -129,9 +129,11 @@ std::uint64_t negateBytes(std::uint64_t row) {
     return ((flipped & LOW7) + ONES) ^ (flipped & ~LOW7);
 }
 
-// The valid entries mirrored (square XOR 56); the stale ones past `count` stay as they are.
-void mirrorList(std::array<int, 16>& list, int count) {
-    for (int i = 0; i < 16; ++i) list[i] ^= i < count ? 56 : 0;
+// The valid entries mirrored; the stale ones past `count` stay as they are.
+void mirrorList(std::array<int, Position::MAX_PIECES>& list, int count) {
+    for (int i = 0; i < Position::MAX_PIECES; ++i) {
+        list[i] = i < count ? sq::mirrored(list[i]) : list[i];
+    }
 }
 }  // namespace
 
@@ -169,8 +171,8 @@ void Position::copyInverted(const Position& p) {
     blackSquares = bitboards::flipRanks(p.whiteSquares);
     numberOfWhitePieces = p.numberOfBlackPieces;
     numberOfBlackPieces = p.numberOfWhitePieces;
-    for (int i = 0; i < 16; ++i) whitePieces[i] = sq::mirrored(p.blackPieces[i]);
-    for (int i = 0; i < 16; ++i) blackPieces[i] = sq::mirrored(p.whitePieces[i]);
+    for (int i = 0; i < MAX_PIECES; ++i) whitePieces[i] = sq::mirrored(p.blackPieces[i]);
+    for (int i = 0; i < MAX_PIECES; ++i) blackPieces[i] = sq::mirrored(p.whitePieces[i]);
     whiteShortCastle = p.blackShortCastle;
     whiteLongCastle = p.blackLongCastle;
     blackShortCastle = p.whiteShortCastle;

@@ -92,11 +92,11 @@ std::string Position::dumpObject() const {
     for (int i = 0; i < 64; ++i) {
         appendLine(text, "chessboard[" + std::to_string(i) + "]", std::to_string(chessboard[i]));
     }
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < MAX_PIECES; ++i) {
         appendLine(text, "whitePieces[" + std::to_string(i) + "]", std::to_string(whitePieces[i]));
     }
     appendLine(text, "numberOfWhitePieces", std::to_string(numberOfWhitePieces));
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < MAX_PIECES; ++i) {
         appendLine(text, "blackPieces[" + std::to_string(i) + "]", std::to_string(blackPieces[i]));
     }
     appendLine(text, "numberOfBlackPieces", std::to_string(numberOfBlackPieces));

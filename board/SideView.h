@@ -25,7 +25,9 @@ struct SideView {
         return code == Position::WHITE_PAWN || code == Position::BLACK_PAWN;
     }
 
-    const std::array<int, 16>& pieces() const { return sign > 0 ? p.whitePieces : p.blackPieces; }
+    const std::array<int, Position::MAX_PIECES>& pieces() const {
+        return sign > 0 ? p.whitePieces : p.blackPieces;
+    }
     int numberOfPieces() const { return sign > 0 ? p.numberOfWhitePieces : p.numberOfBlackPieces; }
     // This side's king as it sees the board.
     int kingSquare() const { return real(sign > 0 ? p.whiteKingSquare : p.blackKingSquare); }
