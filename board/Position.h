@@ -135,7 +135,7 @@ public:
     // which is room for every pseudo-legal move of any position, so no move is ever cut off:
     // a side has at most MAX_PIECES pieces, and none has more moves than a queen on a centre
     // square of an empty board, 27 (a king has at most 8 steps and 2 castlings, a knight 8, a
-    // pawn 6). PositionMovegen.cpp checks this against the move tables.
+    // pawn 6). PositionMovegen.cpp checks the queen's 27 against the move tables.
     static constexpr int MAX_PIECES = 16;  // entries of each piece list
     static constexpr int MOST_MOVES_OF_A_PIECE = 27;
     static constexpr int MAX_GENERATED = MAX_PIECES * MOST_MOVES_OF_A_PIECE;  // 432

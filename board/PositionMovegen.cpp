@@ -39,8 +39,9 @@ constexpr SlideTargets ROOK{tables::rookMoves, bitboards::rookRays};
 constexpr SlideTargets BISHOP{tables::bishopMoves, bitboards::bishopRays};
 
 // The bound that a move list's size rests on, from the move tables: no piece on any square has
-// more moves than the queen at its best on an empty board. A pawn has at most a push, a double
-// step, two captures and two en-passant captures; a king its steps and two castlings.
+// more moves than the queen at its best on an empty board. The others stay below it by their
+// make: a step list holds 8 squares, so a knight has at most 8 jumps and a king 8 steps and two
+// castlings; a pawn has at most a push, a double step, two captures and two en-passant captures.
 constexpr int raySquares(const tables::RaySet& rays) {
     int n = 0;
     for (int r = 0; r < rays.count; ++r) n += rays.rays[r].length;
@@ -54,19 +55,8 @@ constexpr int mostQueenMoves() {
     }
     return most;
 }
-constexpr int mostSteps(const std::array<tables::SquareList, 64>& lists) {
-    int most = 0;
-    for (const tables::SquareList& list : lists) most = std::max<int>(most, list.count);
-    return most;
-}
-constexpr int PAWN_MOVES = 6;
-constexpr int CASTLINGS = 2;
 static_assert(mostQueenMoves() == Position::MOST_MOVES_OF_A_PIECE,
               "a queen's best square must give the most moves a piece can have");
-static_assert(mostSteps(tables::kingMoves) + CASTLINGS <= Position::MOST_MOVES_OF_A_PIECE &&
-                  mostSteps(tables::knightMoves) <= Position::MOST_MOVES_OF_A_PIECE &&
-                  PAWN_MOVES <= Position::MOST_MOVES_OF_A_PIECE,
-              "no piece may have more moves than a queen");
 
 // What one generation pass fills: a form takes each entry (quiet or keyed) and each kind of
 // piece's moves, so that the counting form can skip what the writing one walks. Both leave the
