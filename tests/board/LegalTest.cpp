@@ -122,15 +122,22 @@ TEST(LegalMoves, ListHoldsTheLegalMovesInTheGeneratorsOrder) {
 // The stalemate test's question: is any of the first n moves of a generated list legal.
 TEST(LegalMoves, AnyLegalAnswersForTheFirstMovesOfTheList) {
     const std::string pinnedBishop = "4k3/4r3/8/8/8/8/4B3/4K3 w - -";
-    for (const std::string& setup : {std::string("k7/8/8/8/8/8/5PPP/r5K1 w - -"),  // mated
-                                     std::string("k7/8/8/8/8/8/5q2/7K w - -"),     // stalemated
-                                     boards::START, pinnedBishop}) {
-        SCOPED_TRACE(setup);
-        const Position p = boards::toMove(setup);
-        std::array<std::int16_t, Position::MAX_GENERATED> moves{}, legalOnes{};
+    const struct {
+        std::string setup;
+        bool anyLegal;
+    } cases[] = {
+        {"k7/8/8/8/8/8/5PPP/r5K1 w - -", false},  // mated
+        {"k7/8/8/8/8/8/5q2/7K w - -", false},     // stalemated
+        {boards::START, true},
+        {pinnedBishop, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setup);
+        const Position p = boards::toMove(c.setup);
+        std::array<std::int16_t, Position::MAX_GENERATED> moves{};
         const int n = p.generateMoves(moves.data(), false);
         ASSERT_GT(n, 0);
-        EXPECT_EQ(legal::anyLegal(p, moves.data(), n), legal::legalMoves(p, legalOnes.data()) > 0);
+        EXPECT_EQ(legal::anyLegal(p, moves.data(), n), c.anyLegal);
     }
     // The pinned bishop's moves stand first and none is legal; the king's move after them is.
     const Position p = boards::toMove(pinnedBishop);
