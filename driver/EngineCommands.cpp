@@ -106,7 +106,8 @@ void Engine::ponderCmd(const std::string& onOrOff) {
     if (s2 && numberOfThreads % 2 != 1) s2->stopIt();
 }
 
-// Only a change from a valid mode names the new one, and only to a person at the console.
+// A mode of 1 to 8 is named when the mode before it is above 0 (the start sets 1 from 0 unnamed),
+// and only to a person at the console.
 void Engine::threadsCmd(int mode) {
     if (numberOfThreads > 0 && !xboard && mode >= 1 && mode <= 8) {
         const ModeName& name = MODE_NAMES[mode - 1];
