@@ -133,17 +133,17 @@ TEST(ConcurrentTerminationInASave, LeavesNoGameFileCutShort) {
     }
 }
 
-// The signal ends the program within a second whatever write holds the main thread up; the
-// time it took when it does.
-std::optional<std::chrono::milliseconds> endOnSignal(Process& tavrin) {
+// The signal must end the program with status 0 within a second, whatever write holds the
+// main thread up.
+constexpr auto SIGNAL_BOUND = 1000ms;
+void expectEndWithinTheBound(Process& tavrin) {
     const auto start = std::chrono::steady_clock::now();
     tavrin.signal(SIGTERM);
     const std::optional<int> status = tavrin.waitForExit(ANSWER);
-    if (status != 0) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status, 0) << tavrin.errorText();
+    EXPECT_LT(took, SIGNAL_BOUND);
 }
-constexpr auto SIGNAL_BOUND = 1000ms;
 
 // A game file that is a named pipe nobody reads: the write never begins. The log is still
 // closed whole, and nothing but the log and the pipe is left in the folder.
@@ -159,9 +159,7 @@ TEST(ConcurrentTerminationInAStalledWrite, GameFileWithoutReaderHoldsItUpNoLonge
     }
     ASSERT_TRUE(line.has_value()) << "no board picture";
     std::this_thread::sleep_for(200ms);  // into the open of the pipe
-    const auto took = endOnSignal(tavrin);
-    ASSERT_TRUE(took.has_value()) << tavrin.errorText();
-    EXPECT_LT(*took, SIGNAL_BOUND);
+    expectEndWithinTheBound(tavrin);
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(tavrin.workingDirectory())) {
         left.insert(entry.path().filename().string());
@@ -200,10 +198,8 @@ TEST(ConcurrentTerminationInAStalledWrite, LogNeverReadHoldsItUpNoLonger) {
         ioctl(reader, FIONREAD, &held);
     }
     ASSERT_GT(held, fcntl(reader, F_GETPIPE_SZ) / 2) << "the log pipe never filled";
-    const auto took = endOnSignal(tavrin);
+    expectEndWithinTheBound(tavrin);
     close(reader);
-    ASSERT_TRUE(took.has_value()) << tavrin.errorText();
-    EXPECT_LT(*took, SIGNAL_BOUND);
 }
 
 // xboard sends the signal right after "quit". Whichever the program meets first, the log holds
